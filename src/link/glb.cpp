@@ -1,0 +1,301 @@
+#include "link/glb.h"
+#include "common/messages.h"
+#include "common/text_helpers.h"
+#include "common/user_dialogs.h"
+#include "link/command_set.h"
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcLink, "vantor.link")
+
+namespace {
+TGlb *gInstance = nullptr;
+constexpr uint8_t kCRByte = 13;
+} // namespace
+
+TGlb::TGlb(QObject *parent) : QObject(parent) {
+  gInstance = this;
+  timer_.setTimerType(Qt::PreciseTimer);
+  timer_.setInterval(100);
+  connect(&timer_, &QTimer::timeout, this, &TGlb::TimerAnswerTimer);
+  timer_.start();
+}
+
+TGlb::~TGlb() {
+  delete notifier_;
+  Serial.Close();
+  if (gInstance == this) gInstance = nullptr;
+}
+
+TGlb *TGlb::Instance() { return gInstance; }
+
+void TGlb::StartUp() {
+  LoadSettings(Settings);
+  LastAnswer.clear();
+  TickCounter = 0;
+  Abort = Busy = RxLit = TxLit = false;
+  if (ProbeInstrument(Settings.PortNumber)) {
+    Serial.Port = Settings.PortNumber;
+    OpenPort();
+  }
+}
+
+void TGlb::SaveSettings(int flags) { ::SaveSettings(Settings, flags); }
+
+void TGlb::SetTickPeriod(int milliseconds) { timer_.setInterval(qMax(1, milliseconds)); }
+
+void TGlb::TimerAnswerTimer() {
+  if (TickCounter > 0) --TickCounter;
+  if (RxLit) {
+    RxLit = false;
+    emit RxLampChanged(false);
+  }
+  if (TxLit) {
+    TxLit = false;
+    emit TxLampChanged(false);
+  }
+}
+
+void TGlb::LightRx() {
+  if (RxLit) return;
+  RxLit = true;
+  emit RxLampChanged(true);
+}
+
+void TGlb::LightTx() {
+  if (TxLit) return;
+  TxLit = true;
+  emit TxLampChanged(true);
+}
+
+void TGlb::Log(const QByteArray &line) {
+  if (logVisible_) emit LogLine(line);
+}
+
+void TGlb::UpdateNotifier() {
+  delete notifier_;
+  notifier_ = nullptr;
+  if (Serial.IsOpen()) {
+    notifier_ = new QSocketNotifier(Serial.Handle(), QSocketNotifier::Read, this);
+    notifier_->setEnabled(false);
+  }
+}
+
+void TGlb::WaitPass() {
+  if (Serial.DataAvailable()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  // Sleep until a byte, a tick or user input. The notifier is armed only while waiting:
+  // bytes nobody waits for must not keep the event loop busy, and a hung-up line would
+  // report readiness forever.
+  QSocketNotifier *armed = notifier_ && !Serial.LineLost() ? notifier_ : nullptr;
+  if (armed) armed->setEnabled(true);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (armed && armed == notifier_) armed->setEnabled(false);
+}
+
+void TGlb::OpenPort() {
+  Serial.Close();
+  if (Settings.PortNumber > 0 && Settings.PortNumber < 100) {
+    Serial.Port = Settings.PortNumber;
+    Serial.Baud = Settings.BaudRate;
+    Serial.NoErrorReplace = true;
+    Serial.Open();
+    if (Serial.PortConfigExists()) Serial.Configure();
+    if (!Serial.IsOpen() && Serial.LastOpenError() != 0) {
+      const QByteArray reason = Serial.LastOpenError() == EACCES
+                                    ? "permission denied: add the user to the group 'dialout'"
+                                    : QByteArray(strerror(Serial.LastOpenError()));
+      Log("Cannot open COM" + QByteArray::number(Settings.PortNumber) + " (" +
+          Serial.DevicePath().toLocal8Bit() + "): " + reason);
+      qCInfo(lcLink) << "cannot open port" << Serial.DevicePath() << reason;
+    }
+  }
+  Serial.SetDtr(true);
+  UpdateNotifier();
+}
+
+bool TGlb::WaitSendBufferEmpty(int ticks) {
+  TickCounter = ticks;
+  for (int waiting = Serial.OutQueueCount(); waiting > 0; waiting = Serial.OutQueueCount()) {
+    // Wake up about when the driver should have sent what is left.
+    const int ms = qMax(1, int(qint64(waiting) * 10000 / qMax(1, Serial.Baud)));
+    QTimer::singleShot(ms, Qt::PreciseTimer, this, [] {});
+    WaitPass();
+    if (TickCounter == 0) break;
+  }
+  const bool ok = TickCounter > 0;
+  if (!ok) Log("Timeout sendbuffer");
+  return ok;
+}
+
+void TGlb::SendCommand(const QByteArray &text) {
+  if (!WaitSendBufferEmpty(10)) ShowInfo(StrMessage(0));
+  Log(text);
+  Serial.WriteText(text);
+  LightTx();
+}
+
+bool TGlb::WaitByte(int ticks) {
+  LastByte = 0;
+  TickCounter = ticks;
+  do {
+    WaitPass();
+    if (Serial.DataAvailable()) {
+      LastByte = Serial.ReadChar();
+      break;
+    }
+  } while (TickCounter > 0);
+  const bool ok = TickCounter > 0;
+  if (!ok) Log("Timeout");
+  return ok;
+}
+
+uint8_t TGlb::ReadByte() {
+  LastByte = 0;
+  if (Abort) return 0;
+  TickCounter = 50;
+  do {
+    WaitPass();
+    if (Serial.DataAvailable()) {
+      LightRx();
+      LastByte = Serial.ReadChar();
+      break;
+    }
+  } while (TickCounter > 0 && !Abort);
+  if (TickCounter == 0) ErrorText = StrError(18);
+  return LastByte;
+}
+
+QByteArray TGlb::ReadAnswer() {
+  if (Abort) return LastAnswer;
+  TickCounter = 20;
+  QByteArray line;
+  bool complete = false;
+  do {
+    WaitPass();
+    while (!complete && Serial.DataAvailable()) {
+      LightRx();
+      const uint8_t c = Serial.ReadChar();
+      if (c == kCRByte)
+        complete = true;
+      else if (line.size() < kMaxLine)
+        line.append(char(c));
+    }
+  } while (!complete && TickCounter > 0 && !Abort);
+  if (TickCounter == 0 && !complete)
+    ErrorText = StrError(18);
+  else if (complete)
+    Log(line);
+  LastAnswer = line;
+  return line;
+}
+
+int TGlb::ReadAnswerInt(int min, int max) {
+  ReadAnswer();
+  return Clamp(ParseInt(LastAnswer), min, max);
+}
+
+void TGlb::Drain() {
+  TickCounter = 1;
+  do {
+    WaitPass();
+    if (Serial.DataAvailable()) {
+      Serial.ReadChar();
+      LightRx();
+    }
+  } while (TickCounter > 0);
+}
+
+void TGlb::FlushInput() {
+  TickCounter = 1;
+  do {
+    WaitPass();
+    while (Serial.DataAvailable()) Serial.ReadChar();
+  } while (TickCounter > 0);
+}
+
+bool TGlb::ReadLine(int ticks) {
+  LastByte = 0;
+  LastAnswer.clear();
+  TickCounter = ticks;
+  bool complete = false;
+  do {
+    WaitPass();
+    while (!complete && Serial.DataAvailable()) {
+      LastByte = Serial.ReadChar();
+      if (LastByte == kCRByte)
+        complete = true;
+      else if (LastAnswer.size() < kMaxLine)
+        LastAnswer.append(char(LastByte));
+    }
+  } while (!complete && TickCounter > 0);
+  if (logVisible_) {
+    if (!complete)
+      ShowInfo("Timeout");
+    else if (!LastAnswer.isEmpty())
+      ShowInfo("R " + LastAnswer);
+  }
+  return complete;
+}
+
+void TGlb::ServiceLogin() {
+  Drain();
+  SendCommand(Cmd::Line(Cmd::kServiceLogin));
+  ReadAnswer();
+  Drain();
+}
+
+bool TGlb::ProbeInstrument(int port) {
+  bool result = false;
+  FlushInput();
+  Settings.PortNumber = port;
+  OpenPort();
+  Serial.WriteText(QByteArray(1, Cmd::kCR) + Cmd::Line(Cmd::kServiceLogin));
+  if (!ReadLine(10)) return false;
+  FlushInput();
+  Serial.WriteText(Cmd::Line(Cmd::kIdentity));
+  if (!ReadLine(10)) return false;
+  FlushInput();
+  QThread::msleep(200);
+  const QByteArray identity = RemoveSpaces(LastAnswer);
+  result = UpperFold(identity.left(3)) == "QMR" || UpperFold(identity.left(2)) == "TQ" ||
+           UpperFold(identity.left(3)) == "WOL";
+  if (result) FlushInput();
+  FlushInput();
+  if (Serial.IsOpen()) {
+    QThread::msleep(100);
+    Serial.Close();
+    UpdateNotifier();
+  }
+  return result;
+}
+
+void TGlb::BeginTransfer(const QByteArray &caption, int steps) {
+  Busy = true;
+  emit CaptionChanged(caption);
+  if (steps > 0) {
+    gaugeVisible_ = true;
+    gaugeMax_ = steps;
+    gaugePos_ = 0;
+    emit GaugeChanged(true, gaugeMax_, gaugePos_);
+  }
+  Abort = false;
+  ErrorText.clear();
+  Drain();
+}
+
+void TGlb::EndTransfer() {
+  Busy = false;
+  emit CaptionChanged(QByteArray());
+  gaugeVisible_ = false;
+  emit GaugeChanged(false, gaugeMax_, gaugePos_);
+}
+
+void TGlb::StepProgress(int value) {
+  gaugePos_ = value >= 0 ? value : gaugePos_ + 1;
+  emit GaugeChanged(gaugeVisible_, gaugeMax_, gaugePos_);
+}

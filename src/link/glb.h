@@ -1,0 +1,112 @@
+#pragma once
+// TGlb, the link object: the one path to the instrument. It owns the serial port, sends
+// command lines, collects answer lines and measures every wait in ticks of its timer
+// (100 ms). Every wait runs the event loop and sleeps until a byte, a tick or user input
+// arrives, so the program stays responsive and a wait costs next to no CPU.
+// It drives the status display (caption, gauge, two lamps) and the diagnostic log
+// through signals; windows listen.
+#include "link/serial.h"
+#include "link/settings.h"
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+
+class QSocketNotifier;
+
+class TGlb : public QObject {
+  Q_OBJECT
+public:
+  explicit TGlb(QObject *parent = nullptr);
+  ~TGlb() override;
+
+  // The program's link object (the most recently created one), or nullptr.
+  static TGlb *Instance();
+
+  // Loads the settings and probes the configured port once; keeps it open when an
+  // accepted instrument answers.
+  void StartUp();
+
+  TSerial Serial;
+  TProgramSettings Settings; // PortNumber, BaudRate, paths, language
+  uint8_t LastByte = 0;
+  QByteArray LastAnswer;
+  int TickCounter = 0;
+  QByteArray ErrorText;
+  bool Abort = false;
+  bool Busy = false;
+  bool RxLit = false;
+  bool TxLit = false;
+
+  int &PortNumber() { return Settings.PortNumber; }
+  int &BaudRate() { return Settings.BaudRate; }
+
+  void OpenPort();
+  void SendCommand(const QByteArray &text);
+  bool WaitSendBufferEmpty(int ticks);
+  bool WaitByte(int ticks);
+  uint8_t ReadByte();
+  QByteArray ReadAnswer();
+  int ReadAnswerInt(int min, int max);
+  void Drain();
+  void FlushInput();
+  bool ReadLine(int ticks);
+  void ServiceLogin();
+  bool ProbeInstrument(int port);
+  void BeginTransfer(const QByteArray &caption, int steps);
+  void EndTransfer();
+  void StepProgress(int value);
+  void SaveSettings(int flags);
+
+  // One pass of message processing that sleeps until something happens (a byte on the
+  // port, a tick, user input). Public for the windows that read the port themselves.
+  void WaitPass();
+
+  // The diagnostic window tells the link whether it is visible; only then are commands,
+  // answers and time-outs logged.
+  void SetLogVisible(bool visible) { logVisible_ = visible; }
+  bool LogVisible() const { return logVisible_; }
+
+  // Tests shorten the tick; the program always runs at 100 ms.
+  void SetTickPeriod(int milliseconds);
+  int TickPeriod() const { return timer_.interval(); }
+
+  // Longest answer line kept; bytes beyond it are read and dropped (a line of noise
+  // cannot grow without bound).
+  static constexpr int kMaxLine = 65536;
+
+signals:
+  void CaptionChanged(const QByteArray &caption);
+  void GaugeChanged(bool visible, int maximum, int position);
+  void RxLampChanged(bool lit);
+  void TxLampChanged(bool lit);
+  void LogLine(const QByteArray &line);
+
+private:
+  void TimerAnswerTimer();
+  void LightRx();
+  void LightTx();
+  void Log(const QByteArray &line);
+  void UpdateNotifier();
+
+  QTimer timer_;
+  QSocketNotifier *notifier_ = nullptr;
+  bool logVisible_ = false;
+  int gaugeMax_ = 0;
+  int gaugePos_ = 0;
+  bool gaugeVisible_ = false;
+};
+
+// Brackets a transfer: BeginTransfer now, EndTransfer on every way out (exceptions too).
+class TTransferBracket {
+public:
+  TTransferBracket(TGlb &glb, const QByteArray &caption, int steps) : glb_(glb) {
+    glb_.BeginTransfer(caption, steps);
+  }
+  ~TTransferBracket() { glb_.EndTransfer(); }
+  TTransferBracket(const TTransferBracket &) = delete;
+  TTransferBracket &operator=(const TTransferBracket &) = delete;
+
+private:
+  TGlb &glb_;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// TSerial: the thin wrapper around one serial port (POSIX termios). It opens the port
+// exclusively, applies the line settings, writes synchronously and reads only what is
+// already waiting. It knows nothing of the instrument protocol.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class TSerial {
+public:
+  TSerial() = default;
+  ~TSerial();
+  TSerial(const TSerial &) = delete;
+  TSerial &operator=(const TSerial &) = delete;
+
+  // Settings, written by the owner before Open/Configure (only Baud changes on an open port).
+  int Port = 1;
+  int Baud = 9600;
+  uint16_t DataBits = 8;
+  uint16_t Parity = 0;   // 0 none, 1 odd, 2 even, 3 mark, 4 space
+  uint16_t StopBits = 0; // 0 one, 1 one and a half, 2 two
+  uint8_t Handshake = 0; // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 DTR/DSR
+  int InQueueSize = 2048;
+  int OutQueueSize = 2048;
+  bool NoErrorReplace = true;
+  int FlowBase = 0;
+
+  bool IsOpen() const { return isOpen_; }
+  int Handle() const { return handle_; } // file descriptor, 0 when not opened
+  // The line was lost (the device hung up or read failed with an I/O error): reads give
+  // nothing until the port is closed and opened again.
+  bool LineLost() const { return lineLost_; }
+  // errno of the last failed open, 0 after a successful one.
+  int LastOpenError() const { return lastOpenError_; }
+  QString DevicePath() const;
+
+  bool PortExists() const;
+  bool PortConfigExists() const;
+  void Open();
+  void Configure();
+  void SetRts(bool on);
+  void SetDtr(bool on);
+  bool Dtr() const { return dtr_; }
+  bool Rts() const { return rts_; }
+  void WriteBuffer(const char *bytes, int count);
+  void WriteText(const QByteArray &text);
+  void WriteChar(uint8_t byte);
+  int ReadBuffer(char *bytes, int count);
+  uint8_t ReadChar();
+  int InQueueCount();
+  int OutQueueCount();
+  bool DataAvailable();
+  void Close();
+
+private:
+  void ApplyModemLines();
+  void Fill();
+  void MarkLost();
+
+  bool isOpen_ = false;
+  int handle_ = 0;
+  bool dtr_ = false;
+  bool rts_ = false;
+  bool lineLost_ = false;
+  int lastOpenError_ = 0;
+  QByteArray pending_; // bytes already taken from the driver, not yet read by the owner
+};
+
+// COM port number to device: the "Ports" group of the settings ("COM<n>" = path) and the
+// overrides of this run win over the fixed mapping (COM1..32 -> /dev/ttyS0..31,
+// COM33..64 -> /dev/ttyUSB0..31, COM65..96 -> /dev/ttyACM0..31).
+QString DeviceForPort(int port);
+// For this run only (vantortools --simulate, vantorctl --device); an empty path removes it.
+void SetPortOverride(int port, const QString &devicePath);

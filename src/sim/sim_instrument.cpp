@@ -1,0 +1,206 @@
+#include "sim/sim_instrument.h"
+#include "common/clock.h"
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSim, "vantor.sim")
+
+TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
+  termios raw {};
+  ::cfmakeraw(&raw);
+  ::cfsetispeed(&raw, B9600);
+  ::cfsetospeed(&raw, B9600);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  int slave = -1;
+  char name[256] = {0};
+  if (::openpty(&master_, &slave, name, &raw, nullptr) != 0) {
+    qCWarning(lcSim) << "cannot create a pseudo-terminal:" << strerror(errno);
+    master_ = -1;
+    return;
+  }
+  devicePath_ = QString::fromLocal8Bit(name);
+  slaveKeep_ = slave;
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slaveKeep_, F_SETFD, FD_CLOEXEC);
+  readNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
+  connect(readNotifier_, &QSocketNotifier::activated, this, &TSimInstrument::OnReadable);
+  writeNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Write, this);
+  writeNotifier_->setEnabled(false);
+  connect(writeNotifier_, &QSocketNotifier::activated, this, [this] {
+    writeNotifier_->setEnabled(false);
+    PumpOut();
+  });
+  clock_.start();
+  pump_.setTimerType(Qt::PreciseTimer);
+  pump_.setSingleShot(true);
+  connect(&pump_, &QTimer::timeout, this, &TSimInstrument::PumpOut);
+  RegisterBaseHandlers(*this);
+  RegisterAdjustmentHandlers(*this);
+  RegisterOptionHandlers(*this);
+}
+
+TSimInstrument::~TSimInstrument() {
+  if (master_ >= 0) ::close(master_);
+  if (slaveKeep_ >= 0) ::close(slaveKeep_);
+}
+
+void TSimInstrument::AddHandler(const QByteArray &prefix, THandler handler) {
+  for (auto &entry : handlers_)
+    if (entry.first == prefix) {
+      entry.second = std::move(handler);
+      return;
+    }
+  handlers_.append({prefix, std::move(handler)});
+}
+
+void TSimInstrument::ClearTranscript() {
+  received_.clear();
+  sent_.clear();
+  commands_.clear();
+}
+
+QDateTime TSimInstrument::Clock() const { return Now().addSecs(State.ClockOffsetSecs); }
+
+TSimInstrument::TAnswer TSimInstrument::Answer(const QByteArray &command) {
+  const THandler *best = nullptr;
+  qsizetype bestLength = -1;
+  for (const auto &entry : handlers_)
+    if (command.startsWith(entry.first) && entry.first.size() > bestLength) {
+      best = &entry.second;
+      bestLength = entry.first.size();
+    }
+  if (!best) return QByteArray("?");
+  return (*best)(command);
+}
+
+void TSimInstrument::OnReadable() {
+  char buffer[4096];
+  const ssize_t n = ::read(master_, buffer, sizeof buffer);
+  if (n <= 0) {
+    if (n < 0 && errno == EAGAIN) return;
+    // No slave side left (cannot happen while slaveKeep_ is open): stop listening.
+    readNotifier_->setEnabled(false);
+    return;
+  }
+  const QByteArray bytes(buffer, n);
+  received_ += bytes;
+  qint64 now = clock_.nsecsElapsed();
+  for (char c : bytes) {
+    // With byte pacing every received byte takes its time on the simulated wire.
+    rxWireNs_ = qMax(rxWireNs_, now) + ByteNs();
+    if (c == '\r') {
+      const QByteArray command = lineBuffer_;
+      lineBuffer_.clear();
+      const qint64 at = rxWireNs_;
+      if (ByteNs() > 0 && at > clock_.nsecsElapsed()) {
+        QTimer::singleShot(int((at - clock_.nsecsElapsed()) / 1'000'000), Qt::PreciseTimer, this,
+                           [this, command] { OnCommand(command); });
+      } else {
+        OnCommand(command);
+      }
+    } else {
+      lineBuffer_ += c;
+    }
+  }
+}
+
+void TSimInstrument::OnCommand(const QByteArray &command) {
+  commands_ << command;
+  emit CommandReceived(command);
+  if (command.isEmpty()) return; // a CR alone gets no answer
+  TAnswer answer = Answer(command);
+  if (!answer || silent_ || master_ < 0) return;
+  for (const QByteArray &prefix : silentPrefixes_)
+    if (command.startsWith(prefix)) return;
+  QByteArray line = noise_ + *answer + '\r';
+  if (truncate_ >= 0) line = line.left(truncate_);
+  const qint64 start = qMax(clock_.nsecsElapsed(), rxWireNs_) + qint64(delayMs_) * 1'000'000;
+  if (splitGapMs_ > 0 && line.size() > 1) {
+    const int half = int(line.size() / 2);
+    QueueOut(line.left(half), start);
+    QueueOut(line.mid(half), start + qint64(splitGapMs_) * 1'000'000);
+  } else {
+    QueueOut(line, start);
+  }
+}
+
+void TSimInstrument::Inject(const QByteArray &bytes) { QueueOut(bytes, clock_.nsecsElapsed()); }
+
+void TSimInstrument::QueueOut(const QByteArray &bytes, qint64 notBeforeNs) {
+  out_.append({bytes, notBeforeNs});
+  PumpOut();
+}
+
+void TSimInstrument::PumpOut() {
+  while (!out_.isEmpty() && master_ >= 0) {
+    TChunk &chunk = out_.first();
+    const qint64 now = clock_.nsecsElapsed();
+    if (chunk.notBeforeNs > now) {
+      pump_.start(int(qMax<qint64>(0, (chunk.notBeforeNs - now) / 1'000'000)));
+      return;
+    }
+    if (ByteNs() == 0) {
+      const qsizetype written = WriteNow(chunk.bytes);
+      if (written < chunk.bytes.size()) { // the pseudo-terminal is full: wait until it drains
+        chunk.bytes.remove(0, written);
+        writeNotifier_->setEnabled(true);
+        return;
+      }
+      out_.removeFirst();
+      continue;
+    }
+    // Paced: send the bytes whose wire time has come, then sleep until the next one.
+    txWireNs_ = qMax(txWireNs_, chunk.notBeforeNs);
+    // A byte reaches the computer when its last bit has crossed the wire.
+    while (!chunk.bytes.isEmpty() && txWireNs_ + ByteNs() <= now) {
+      if (WriteNow(chunk.bytes.left(1)) == 0) {
+        writeNotifier_->setEnabled(true);
+        return;
+      }
+      chunk.bytes.remove(0, 1);
+      txWireNs_ += ByteNs();
+    }
+    if (!chunk.bytes.isEmpty()) {
+      chunk.notBeforeNs = txWireNs_;
+      pump_.start(int(qMax<qint64>(0, (txWireNs_ + ByteNs() - now) / 1'000'000)));
+      return;
+    }
+    out_.removeFirst();
+  }
+}
+
+qsizetype TSimInstrument::WriteNow(const QByteArray &bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n > 0) {
+      done += n;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break; // full (EAGAIN) or gone: the caller keeps the rest
+    }
+  }
+  sent_ += bytes.left(done);
+  return done;
+}
+
+void TSimInstrument::HangUp() {
+  if (master_ < 0) return;
+  delete readNotifier_;
+  readNotifier_ = nullptr;
+  delete writeNotifier_;
+  writeNotifier_ = nullptr;
+  out_.clear();
+  ::close(master_);
+  master_ = -1;
+  if (slaveKeep_ >= 0) ::close(slaveKeep_);
+  slaveKeep_ = -1;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The simulated instrument: a pseudo-terminal pair whose master side answers the
+// instrument's line protocol. It keeps state like the real one (a write stores what a
+// later read returns), records a transcript of everything received and sent, and can be
+// told to misbehave (silence, delay, real byte timing, split, noisy, truncated answers,
+// hang-up). Each command family is one small handler in a table.
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+class QSocketNotifier;
+
+// State shared by the handlers, in plain fields.
+struct TSimState {
+  QByteArray Identity = "QMR VANTOR NT V1.10";
+  bool ServiceMode = false;         // set by the service login, cleared by "W904"
+  QMap<int, QByteArray> Parameters; // parameter number -> data as last written/read
+  qint64 ClockOffsetSecs = 0;       // instrument clock = host clock + offset
+  QByteArray LastClosingWrite;      // the last closing write command seen
+};
+
+class TSimInstrument : public QObject {
+  Q_OBJECT
+public:
+  // An answer, or no answer at all.
+  using TAnswer = std::optional<QByteArray>;
+  using THandler = std::function<TAnswer(const QByteArray &command)>;
+
+  explicit TSimInstrument(QObject *parent = nullptr);
+  ~TSimInstrument() override;
+
+  bool IsValid() const { return master_ >= 0; }
+  QString DevicePath() const { return devicePath_; }
+
+  TSimState State;
+
+  // Command handlers: the handler with the longest matching prefix answers a command.
+  void AddHandler(const QByteArray &prefix, THandler handler);
+  // Whether a command is one that needs the service exchange to be open.
+  void SetNeedsService(const QByteArray &prefix) { serviceOnly_.insert(prefix); }
+
+  // --- Transcript ---------------------------------------------------------------
+  QByteArray Received() const { return received_; } // every byte from the computer
+  QByteArray Sent() const { return sent_; }         // every byte to the computer
+  QByteArrayList Commands() const { return commands_; } // command lines, without CR
+  void ClearTranscript();
+
+  // --- Faults -------------------------------------------------------------------
+  void SetSilent(bool silent) { silent_ = silent; }
+  // Commands starting with this text get no answer (empty prefix: none).
+  void SilenceCommand(const QByteArray &prefix) { silentPrefixes_.insert(prefix); }
+  void UnsilenceAll() { silentPrefixes_.clear(); }
+  void SetAnswerDelay(int milliseconds) { delayMs_ = milliseconds; }
+  // 0: bytes as fast as the pseudo-terminal takes them; else 10 bits per byte at baud.
+  void SetBaudPacing(int baud) { paceBaud_ = baud; }
+  // Each answer is written in two pieces, the second after this many milliseconds.
+  void SetSplitAnswers(int gapMilliseconds) { splitGapMs_ = gapMilliseconds; }
+  // These bytes go out in front of every answer.
+  void SetNoise(const QByteArray &noise) { noise_ = noise; }
+  // Answers are cut to this many bytes and lose their CR (-1: whole answers).
+  void SetTruncate(int bytes) { truncate_ = bytes; }
+  // Writes bytes to the computer now, outside any answer.
+  void Inject(const QByteArray &bytes);
+  // Closes the master side: the computer sees the line hang up.
+  void HangUp();
+
+  // The answer a command gets (what the handlers say), without faults or timing.
+  TAnswer Answer(const QByteArray &command);
+
+  // The simulated clock: host time plus the offset set by the last clock write.
+  QDateTime Clock() const;
+
+signals:
+  void CommandReceived(const QByteArray &command);
+
+private:
+  void OnReadable();
+  void OnCommand(const QByteArray &command);
+  void QueueOut(const QByteArray &bytes, qint64 notBeforeNs);
+  void PumpOut();
+  qsizetype WriteNow(const QByteArray &bytes);
+  qint64 ByteNs() const { return paceBaud_ > 0 ? 10'000'000'000LL / paceBaud_ : 0; }
+
+  int master_ = -1;
+  int slaveKeep_ = -1; // keeps the slave side alive between the computer's opens
+  QString devicePath_;
+  QSocketNotifier *readNotifier_ = nullptr;
+  QSocketNotifier *writeNotifier_ = nullptr;
+  QByteArray lineBuffer_;
+  QByteArray received_;
+  QByteArray sent_;
+  QByteArrayList commands_;
+  QList<QPair<QByteArray, THandler>> handlers_;
+  QSet<QByteArray> serviceOnly_;
+
+  bool silent_ = false;
+  QSet<QByteArray> silentPrefixes_;
+  int delayMs_ = 0;
+  int paceBaud_ = 0;
+  int splitGapMs_ = 0;
+  QByteArray noise_;
+  int truncate_ = -1;
+
+  // Outgoing bytes with the time (ns on clock_) before which each chunk must not start.
+  struct TChunk {
+    QByteArray bytes;
+    qint64 notBeforeNs;
+  };
+  QList<TChunk> out_;
+  QElapsedTimer clock_;
+  qint64 rxWireNs_ = 0; // when the last received byte finished on the simulated wire
+  qint64 txWireNs_ = 0; // when the last sent byte finishes on the simulated wire
+  QTimer pump_;
+};
+
+// Registers the handlers of every command family (one function per family).
+void RegisterBaseHandlers(TSimInstrument &sim);
+void RegisterAdjustmentHandlers(TSimInstrument &sim);
+void RegisterOptionHandlers(TSimInstrument &sim);

@@ -1,0 +1,4 @@
+// Options: serial number and option fields.
+#include "sim/sim_instrument.h"
+
+void RegisterOptionHandlers(TSimInstrument &) {}

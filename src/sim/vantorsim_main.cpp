@@ -1,0 +1,48 @@
+// vantorsim: the simulated instrument as a program. Prints the device path of its
+// pseudo-terminal and answers on it until it is stopped.
+#include "sim/sim_instrument.h"
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("vantorsim");
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Simulated flue-gas analyser on a pseudo-terminal.");
+  parser.addHelpOption();
+  QCommandLineOption identity("identity", "Answer to the identity command.", "text");
+  QCommandLineOption silent("silent", "Answer nothing.");
+  QCommandLineOption silence("silence", "Give no answer to commands starting with PREFIX.", "prefix");
+  QCommandLineOption delay("delay", "Wait MS milliseconds before each answer.", "ms");
+  QCommandLineOption baud("baud", "Send and receive bytes at this line speed (real timing).", "baud");
+  QCommandLineOption split("split", "Send each answer in two pieces MS milliseconds apart.", "ms");
+  QCommandLineOption noise("noise", "Send these bytes in front of every answer.", "bytes");
+  QCommandLineOption truncate("truncate", "Cut every answer to N bytes (no CR).", "n");
+  QCommandLineOption hangup("hangup-after", "Hang up after N commands.", "n");
+  parser.addOptions({identity, silent, silence, delay, baud, split, noise, truncate, hangup});
+  parser.process(app);
+
+  TSimInstrument sim;
+  if (!sim.IsValid()) {
+    std::fprintf(stderr, "vantorsim: cannot create a pseudo-terminal\n");
+    return 1;
+  }
+  if (parser.isSet(identity)) sim.State.Identity = parser.value(identity).toLatin1();
+  sim.SetSilent(parser.isSet(silent));
+  for (const QString &prefix : parser.values(silence)) sim.SilenceCommand(prefix.toLatin1());
+  sim.SetAnswerDelay(parser.value(delay).toInt());
+  sim.SetBaudPacing(parser.value(baud).toInt());
+  sim.SetSplitAnswers(parser.value(split).toInt());
+  sim.SetNoise(parser.value(noise).toLatin1());
+  if (parser.isSet(truncate)) sim.SetTruncate(parser.value(truncate).toInt());
+  if (parser.isSet(hangup)) {
+    const int limit = parser.value(hangup).toInt();
+    QObject::connect(&sim, &TSimInstrument::CommandReceived, &sim, [&sim, limit] {
+      if (sim.Commands().size() >= limit) sim.HangUp();
+    });
+  }
+  std::printf("%s\n", qPrintable(sim.DevicePath()));
+  std::fflush(stdout);
+  return app.exec();
+}
