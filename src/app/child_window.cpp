@@ -1,0 +1,73 @@
+#include "app/child_window.h"
+#include "app/handler_guard.h"
+#include "app/language.h"
+#include "app/placement_ui.h"
+#include "link/glb.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QVBoxLayout>
+
+TChildWindow::TChildWindow(const QString &objectName, const QString &section) : section_(section) {
+  setObjectName(objectName);
+  setAttribute(Qt::WA_DeleteOnClose);
+  body_ = new QWidget(this);
+  body_->setObjectName(objectName + "_body");
+  setWidget(body_);
+}
+
+TChildWindow::~TChildWindow() { Release(); }
+
+void TChildWindow::Release() {
+  if (releaseHook_) {
+    auto hook = std::move(releaseHook_);
+    releaseHook_ = nullptr;
+    hook();
+  }
+}
+
+void TChildWindow::showEvent(QShowEvent *event) {
+  QMdiSubWindow::showEvent(event);
+  if (!placementRestored_) {
+    placementRestored_ = true;
+    RestorePlacement(this, section_);
+  }
+  Guarded([this] {
+    ApplyLanguage(this);
+    FormShow();
+  });
+}
+
+void TChildWindow::closeEvent(QCloseEvent *event) {
+  if (!closed_) {
+    closed_ = true;
+    Guarded([this] { FormClose(); });
+    StorePlacement(this, section_);
+    Release();
+  }
+  if (transferDepth_ > 0) {
+    // The transfer's waits still run inside this window's handler: hide now, let the
+    // transfer unwind quickly, delete afterwards (RunTransfer does).
+    hide();
+    if (TGlb *glb = TGlb::Instance()) glb->Abort = true;
+    event->ignore();
+    return;
+  }
+  QMdiSubWindow::closeEvent(event);
+}
+
+bool TChildWindow::RunTransfer(QWidget *panel, const std::function<void()> &work) {
+  QPointer<QWidget> guardedPanel = panel;
+  if (panel) panel->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ++transferDepth_;
+  Guarded(work);
+  --transferDepth_;
+  QApplication::restoreOverrideCursor();
+  if (guardedPanel) guardedPanel->setEnabled(true);
+  if (closed_) {
+    if (transferDepth_ == 0) deleteLater();
+    return false;
+  }
+  return true;
+}

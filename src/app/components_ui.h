@@ -1,0 +1,23 @@
+#pragma once
+// Small components shared by the windows. The language module recognises them by class.
+#include <QLabel>
+#include <QMouseEvent>
+
+// A picture the user can click (the info pictures "ImageInfo"). Its hint is its tool tip.
+class TImage : public QLabel {
+  Q_OBJECT
+public:
+  explicit TImage(const QString &name, QWidget *parent = nullptr) : QLabel(parent) {
+    setObjectName(name);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+signals:
+  void Clicked();
+
+protected:
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Clicked();
+    QLabel::mouseReleaseEvent(event);
+  }
+};
