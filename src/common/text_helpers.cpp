@@ -48,8 +48,8 @@ int32_t ParseDecimal(const QByteArray &text) {
   return int32_t(negative ? -magnitude : magnitude);
 }
 
-// Exact rounding of num / den to the nearest integer, ties to even, as the original
-// program's Round did (den > 0).
+// Exact rounding of num / den to the nearest integer, ties to even (banker's rounding,
+// the screen-scaling rule of the program; den > 0).
 int64_t RoundHalfEven(int64_t num, int64_t den) {
   int64_t q = num / den;
   int64_t r = num % den;

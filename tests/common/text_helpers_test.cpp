@@ -1,4 +1,4 @@
-// Text and number helpers (Part 2.1), table-driven.
+// Text and number helpers, table-driven.
 #include "common/program_error.h"
 #include "common/text_helpers.h"
 
@@ -386,7 +386,7 @@ TEST(ScaleToScreenTest, Cases) {
       {96, 17, 17},
       {120, 100, 125},
       {120, 11, 14},  // 13.75
-      {120, 10, 12},  // 12.5, ties to even like the original's Round
+      {120, 10, 12},  // 12.5, ties to even
       {120, 14, 18},  // 17.5
       {144, 33, 50},  // 49.5
       {108, 100, 112}, // factor 112.5 -> 112
