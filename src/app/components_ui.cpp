@@ -1,0 +1,1 @@
+#include "app/components_ui.h"

@@ -1,0 +1,1 @@
+#include "common/str_holder.h"
