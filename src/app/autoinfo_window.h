@@ -1,0 +1,28 @@
+#pragma once
+// TFormautoinfo: the "Automatic" banner shown while one-step initialize runs. Its stop
+// button sets the link's Abort mark; the run checks it and closes the banner itself.
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+class TFormautoinfo : public QWidget {
+  Q_OBJECT
+public:
+  explicit TFormautoinfo(QWidget *parent = nullptr);
+
+  // Never moved by CascadeWindows.
+  int Tag = 1;
+
+  QLabel *RxLabel1 = nullptr;
+  QToolButton *RxSpeedButton1 = nullptr;
+
+  void RxSpeedButton1Click();
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+};
+
+// The banner of the run, created hidden on first use (the program entry does so at start).
+TFormautoinfo &AutoInfoWindow();
