@@ -57,13 +57,15 @@ void TChildWindow::closeEvent(QCloseEvent *event) {
 }
 
 bool TChildWindow::RunTransfer(QWidget *panel, const std::function<void()> &work) {
+  QPointer<TChildWindow> self(this);
   QPointer<QWidget> guardedPanel = panel;
   if (panel) panel->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ++transferDepth_;
   Guarded(work);
-  --transferDepth_;
   QApplication::restoreOverrideCursor();
+  if (!self) return false; // destroyed with its parent while the transfer waited
+  --transferDepth_;
   if (guardedPanel) guardedPanel->setEnabled(true);
   if (closed_) {
     if (transferDepth_ == 0) deleteLater();
