@@ -97,6 +97,11 @@ void TGlb::WaitPass() {
   if (armed && armed == notifier_) armed->setEnabled(false);
 }
 
+void TGlb::ClosePort() {
+  Serial.Close();
+  UpdateNotifier();
+}
+
 void TGlb::OpenPort() {
   Serial.Close();
   if (Settings.PortNumber > 0 && Settings.PortNumber < 100) {

@@ -42,6 +42,8 @@ public:
   int &BaudRate() { return Settings.BaudRate; }
 
   void OpenPort();
+  // Closes the port and stops watching it.
+  void ClosePort();
   void SendCommand(const QByteArray &text);
   bool WaitSendBufferEmpty(int ticks);
   bool WaitByte(int ticks);
