@@ -49,7 +49,10 @@ void TChildWindow::closeEvent(QCloseEvent *event) {
     // The transfer's waits still run inside this window's handler: hide now, let the
     // transfer unwind quickly, delete afterwards (RunTransfer does).
     hide();
-    if (TGlb *glb = TGlb::Instance()) glb->Abort = true;
+    if (TGlb *glb = TGlb::Instance(); glb && !glb->Abort) {
+      glb->Abort = true;
+      abortSetByClose_ = true;
+    }
     event->ignore();
     return;
   }
@@ -67,6 +70,11 @@ bool TChildWindow::RunTransfer(QWidget *panel, const std::function<void()> &work
   if (!self) return false; // destroyed with its parent while the transfer waited
   --transferDepth_;
   if (guardedPanel) guardedPanel->setEnabled(true);
+  if (abortSetByClose_ && transferDepth_ == 0) {
+    // The stop was only for this window's transfer: later exchanges must run normally.
+    abortSetByClose_ = false;
+    if (TGlb *glb = TGlb::Instance()) glb->Abort = false;
+  }
   if (closed_) {
     if (transferDepth_ == 0) deleteLater();
     return false;

@@ -48,6 +48,7 @@ private:
   QString section_;
   int transferDepth_ = 0;
   bool closed_ = false;
+  bool abortSetByClose_ = false;
   bool placementRestored_ = false;
   std::function<void()> releaseHook_;
 };

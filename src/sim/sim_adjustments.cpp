@@ -1,4 +1,78 @@
 // Adjustments: clock, backlight, flag word, NOx factor, mg unit, language.
+#include "common/clock.h"
+#include "link/command_set.h"
 #include "sim/sim_instrument.h"
 
-void RegisterAdjustmentHandlers(TSimInstrument &) {}
+namespace {
+constexpr int kClock = 148;
+constexpr int kFlags = 128;
+constexpr int kClose = 122;
+
+bool IsDecimal(const QByteArray &text, int digits) {
+  if (text.size() != digits) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The wall-clock fields as a count of seconds, whatever the time zone does to them.
+qint64 WallSeconds(const QDateTime &t) { return QDateTime(t.date(), t.time(), Qt::UTC).toSecsSinceEpoch(); }
+} // namespace
+
+void RegisterAdjustmentHandlers(TSimInstrument &sim) {
+  TSimState &state = sim.State;
+  // Backlight 75 %, standby, key beep, pump auto, P damping "Fast", NOx factor 1.00,
+  // mg / Nm3, German; bit 1 (not this program's) is set as well.
+  state.Parameters[124] = "150";
+  state.Parameters[kFlags] = "263";
+  state.Parameters[136] = "100";
+  state.Parameters[137] = "0";
+  state.Parameters[140] = "0";
+
+  using TAnswer = TSimInstrument::TAnswer;
+  const QByteArray refused = "?";
+  sim.AddHandler(Cmd::Read(kClock), [&sim, refused](const QByteArray &command) -> TAnswer {
+    if (!sim.State.ServiceMode || command.size() != 4) return refused;
+    return sim.Clock().toString("yyMMddHHmmss").toLatin1();
+  });
+  sim.AddHandler(Cmd::Write(kClock, {}), [&sim, refused](const QByteArray &command) -> TAnswer {
+    const QByteArray data = command.mid(4);
+    if (!sim.State.ServiceMode || !IsDecimal(data, 12)) return refused;
+    const QDate date(2000 + data.mid(0, 2).toInt(), data.mid(2, 2).toInt(), data.mid(4, 2).toInt());
+    const QTime time(data.mid(6, 2).toInt(), data.mid(8, 2).toInt(), data.mid(10, 2).toInt());
+    if (!date.isValid() || !time.isValid()) return refused;
+    const QDateTime written(date, time);
+    sim.State.ClockOffsetSecs = WallSeconds(written) - WallSeconds(Now());
+    return QByteArray("OK");
+  });
+
+  // Plain numbers: the instrument keeps the value, not the text ("050" reads back as 50).
+  const struct {
+    int parameter;
+    int digits;
+  } numbers[] = {{124, 3}, {136, 3}, {137, 3}, {140, 4}};
+  for (const auto &n : numbers)
+    sim.AddHandler(Cmd::Write(n.parameter, {}), [&state, refused, n](const QByteArray &command) -> TAnswer {
+      const QByteArray data = command.mid(4);
+      if (!state.ServiceMode || !IsDecimal(data, n.digits)) return refused;
+      state.Parameters[n.parameter] = QByteArray::number(data.toInt());
+      return QByteArray("OK");
+    });
+
+  // Flag word: five digits of mask, five of word; only the bits in the mask change.
+  sim.AddHandler(Cmd::Write(kFlags, {}), [&state, refused](const QByteArray &command) -> TAnswer {
+    const QByteArray data = command.mid(4);
+    if (!state.ServiceMode || !IsDecimal(data, 10)) return refused;
+    const int mask = data.left(5).toInt() & 0xFFFF;
+    const int word = data.mid(5).toInt() & 0xFFFF;
+    const int old = state.Parameters.value(kFlags, "0").toInt();
+    state.Parameters[kFlags] = QByteArray::number((old & ~mask) | (word & mask));
+    return QByteArray("OK");
+  });
+
+  sim.AddHandler(Cmd::Write(kClose, {}), [&state, refused](const QByteArray &command) -> TAnswer {
+    if (!state.ServiceMode) return refused;
+    state.LastClosingWrite = command;
+    return QByteArray("OK");
+  });
+}

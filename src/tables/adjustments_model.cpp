@@ -1,0 +1,194 @@
+#include "tables/adjustments_model.h"
+#include "common/clock.h"
+#include "common/text_helpers.h"
+#include "link/command_set.h"
+#include "tables/table_file.h"
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+constexpr int kClock = 148;
+constexpr int kBacklight = 124;
+constexpr int kFlags = 128;
+constexpr int kNox = 136;
+constexpr int kMgUnit = 137;
+constexpr int kLanguage = 140;
+const QByteArray kCaption = "Adjust";
+constexpr int kGaugeSteps = 1;
+
+constexpr int kStandbyBit = 1 << 0;
+constexpr int kKeyBeepBit = 1 << 2;
+constexpr int kCondensingBit = 1 << 4;
+constexpr int kPDampingShift = 5;
+constexpr int kPumpAutoBit = 1 << 8;
+
+// No selection goes out as the list's first entry.
+int SelectedOrFirst(int index) { return index < 0 ? 0 : index; }
+// An index outside the list leaves the list without a selection.
+int ListIndex(int value, int items) { return value >= 0 && value < items ? value : -1; }
+
+// One parameter read: the answer, or nothing when the transfer was stopped from outside
+// (window closed, one-step initialize cancelled), in which case the answer is stale.
+bool ReadInto(TGlb &glb, int parameter, QByteArray &answer) {
+  answer = Exchange(glb, Cmd::Read(parameter));
+  return !glb.Abort;
+}
+} // namespace
+
+int BacklightIndex(int wireValue) {
+  const int value = Clamp(wireValue, 0, 255);
+  return value == 255 ? 5 : value / 50;
+}
+
+int BacklightWireValue(int index) {
+  const int i = Clamp(SelectedOrFirst(index), 0, TAdjustments::kBacklightItems - 1);
+  return i == 5 ? 255 : i * 50;
+}
+
+void DecodeFlagWord(int word, TAdjustments &adjustments) {
+  const int w = word & 0xFFFF;
+  adjustments.Standby = w & kStandbyBit;
+  adjustments.KeyBeep = w & kKeyBeepBit;
+  adjustments.Condensing = w & kCondensingBit;
+  adjustments.PumpAuto = w & kPumpAutoBit;
+  adjustments.PDamping = Clamp((w >> kPDampingShift) & 3, 0, 2);
+}
+
+int EncodeFlagWord(const TAdjustments &adjustments) {
+  int word = 0;
+  if (adjustments.Standby) word |= kStandbyBit;
+  if (adjustments.KeyBeep) word |= kKeyBeepBit;
+  if (adjustments.Condensing) word |= kCondensingBit;
+  if (adjustments.PumpAuto) word |= kPumpAutoBit;
+  word |= Clamp(SelectedOrFirst(adjustments.PDamping), 0, 2) << kPDampingShift;
+  return word & kFlagMask;
+}
+
+double NoxFactorFromWire(int wireValue) { return Clamp(wireValue, 50, 200) / 100.0; }
+
+int NoxWireValue(double factor) {
+  if (!std::isfinite(factor)) return 100;
+  return Clamp(int(std::lround(ClampNoxFactor(factor) * 100)), 50, 200);
+}
+
+double ClampNoxFactor(double factor) {
+  if (std::isnan(factor)) return TAdjustments::kNoxMin;
+  const double bounded = std::clamp(factor, TAdjustments::kNoxMin, TAdjustments::kNoxMax);
+  return std::round(bounded * 100) / 100;
+}
+
+QByteArray ClockText(const QDateTime &clock) {
+  const QDate d = clock.date();
+  const QTime t = clock.time();
+  return IntToStrZero(d.year() - 2000, 2) + IntToStrZero(d.month(), 2) + IntToStrZero(d.day(), 2) +
+         IntToStrZero(t.hour(), 2) + IntToStrZero(t.minute(), 2) + IntToStrZero(t.second(), 2);
+}
+
+QDateTime ParseClockAnswer(const QByteArray &answer) { return ParseStamp("20" + answer); }
+
+QByteArrayList SendCommandList(const TAdjustments &a, const QDateTime &clock) {
+  return {
+      Cmd::Write(kClock, ClockText(clock)),
+      Cmd::Write(kBacklight, IntToStrZero(BacklightWireValue(a.Backlight), 3)),
+      Cmd::Write(kFlags, kFlagMaskText + IntToStrZero(EncodeFlagWord(a), 5)),
+      Cmd::Write(kNox, IntToStrZero(NoxWireValue(a.NoxFactor), 3)),
+      Cmd::Write(kMgUnit, IntToStrZero(Clamp(SelectedOrFirst(a.MgUnit), 0, 2), 3)),
+      Cmd::Write(kLanguage, IntToStrZero(Clamp(SelectedOrFirst(a.Language), 0, 1), 4)),
+      Cmd::kCloseAdjustments,
+  };
+}
+
+TTransferOutcome ReadAdjustments(TGlb &glb, TAdjustments &adjustments, QDateTime &clock) {
+  glb.ErrorText.clear();
+  TTransferBracket bracket(glb, kCaption, kGaugeSteps);
+  glb.Drain();
+  glb.ServiceLogin();
+  // This table also checks the login: ErrorText holds any time-out since it was cleared.
+  if (!glb.ErrorText.isEmpty()) return TTransferOutcome::LoginFailed;
+  if (glb.Abort) return TTransferOutcome::NoAnswer;
+  glb.Drain();
+
+  QByteArray answer;
+  if (!ReadInto(glb, kClock, answer) || !glb.ErrorText.isEmpty()) return TTransferOutcome::NoAnswer;
+  // An impossible date throws here, before anything has been changed.
+  clock = ParseClockAnswer(answer);
+
+  // From here on an answer that does not come is taken as what arrived (usually nothing).
+  if (!ReadInto(glb, kBacklight, answer)) return TTransferOutcome::NoAnswer;
+  adjustments.Backlight = BacklightIndex(ParseInt(answer));
+  if (!ReadInto(glb, kFlags, answer)) return TTransferOutcome::NoAnswer;
+  DecodeFlagWord(ParseInt(answer), adjustments);
+  if (!ReadInto(glb, kNox, answer)) return TTransferOutcome::NoAnswer;
+  adjustments.NoxFactor = NoxFactorFromWire(ParseInt(answer));
+  if (!ReadInto(glb, kMgUnit, answer)) return TTransferOutcome::NoAnswer;
+  adjustments.MgUnit = Clamp(ParseInt(answer), 0, 2);
+  if (!ReadInto(glb, kLanguage, answer)) return TTransferOutcome::NoAnswer;
+  adjustments.Language = Clamp(ParseInt(answer), 0, 1);
+  return TTransferOutcome::Done;
+}
+
+TTransferOutcome SendAdjustments(TGlb &glb, const TAdjustments &adjustments) {
+  // The clock is taken before the exchange opens, as the user pressed the button.
+  const QByteArrayList commands = SendCommandList(adjustments, Now());
+  glb.ErrorText.clear();
+  TTransferBracket bracket(glb, kCaption, kGaugeSteps);
+  glb.Drain();
+  glb.ServiceLogin();
+  if (!glb.ErrorText.isEmpty()) return TTransferOutcome::LoginFailed;
+  for (const QByteArray &command : commands) {
+    // Stopped from outside: the rest is not sent at all rather than sent unheard.
+    if (glb.Abort) return TTransferOutcome::NoAnswer;
+    Exchange(glb, command);
+  }
+  return TTransferOutcome::Done;
+}
+
+bool ReadAdjustmentsFile(const QString &path, TAdjustments &a) {
+  TTableFileReader reader;
+  if (!reader.Open(path)) return false;
+  const auto list = [](int &field, int items) {
+    return [&field, items](int v) { field = ListIndex(v, items); };
+  };
+  const auto flag = [](bool &field) { return [&field](int v) { field = v > 0; }; };
+  // Line 6, the NOx factor, is the one real value: it has no integer setter.
+  const std::function<void(int)> integerLines[] = {
+      list(a.Backlight, TAdjustments::kBacklightItems),
+      flag(a.Standby),
+      flag(a.KeyBeep),
+      flag(a.PumpAuto),
+      list(a.MgUnit, TAdjustments::kMgUnitItems),
+      nullptr,
+      list(a.PDamping, TAdjustments::kPDampingItems),
+      flag(a.Condensing),
+      list(a.Language, TAdjustments::kLanguageItems),
+  };
+  for (const auto &apply : integerLines) {
+    const QByteArray value = reader.NextValue();
+    if (!apply) {
+      double factor = 0;
+      if (!TTableFileReader::ToReal(value, factor)) return false;
+      a.NoxFactor = ClampNoxFactor(factor);
+      continue;
+    }
+    int number = 0;
+    if (!TTableFileReader::ToInt(value, number)) return false;
+    apply(number);
+  }
+  return true;
+}
+
+bool WriteAdjustmentsFile(const QString &path, const TAdjustments &a) {
+  const auto flag = [](bool on) { return QByteArray(on ? "1" : "0"); };
+  return WriteTableValues(path, {
+                                    QByteArray::number(a.Backlight),
+                                    flag(a.Standby),
+                                    flag(a.KeyBeep),
+                                    flag(a.PumpAuto),
+                                    QByteArray::number(a.MgUnit),
+                                    QByteArray::number(ClampNoxFactor(a.NoxFactor), 'f', 2),
+                                    QByteArray::number(a.PDamping),
+                                    flag(a.Condensing),
+                                    QByteArray::number(a.Language),
+                                });
+}

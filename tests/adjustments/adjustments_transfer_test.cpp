@@ -1,0 +1,122 @@
+// Adjustments read and send against the simulated instrument: exact command bytes, the
+// decisive answers (login, clock) and the ones that are not.
+#include "common/clock.h"
+#include "common/messages.h"
+#include "common/program_error.h"
+#include "link_fixture.h"
+#include "tables/adjustments_model.h"
+
+namespace {
+const QDateTime kNow(QDate(2025, 3, 7), QTime(9, 5, 3));
+
+class AdjustTransfer : public LinkFixture {
+protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    SetClock([] { return kNow; });
+  }
+  void TearDown() override {
+    SetClock({});
+    LinkFixture::TearDown();
+  }
+};
+
+TAdjustments Edited() {
+  TAdjustments a;
+  a.Backlight = 5;
+  a.Standby = a.KeyBeep = a.PumpAuto = a.Condensing = true;
+  a.MgUnit = 2;
+  a.NoxFactor = 1.37;
+  a.PDamping = 1;
+  a.Language = 1;
+  return a;
+}
+} // namespace
+
+TEST_F(AdjustTransfer, ReadSendsExactlyTheReadCommandsAndDecodesTheAnswers) {
+  sim->State.Parameters[124] = "240";
+  sim->State.Parameters[128] = "96";
+  sim->State.Parameters[136] = "20";
+  sim->State.Parameters[137] = "2";
+  sim->State.Parameters[140] = "1";
+  sim->State.ClockOffsetSecs = -3600;
+  TAdjustments a;
+  QDateTime clock;
+  EXPECT_EQ(ReadAdjustments(*glb, a, clock), TTransferOutcome::Done);
+  EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR148\rR124\rR128\rR136\rR137\rR140\r");
+  EXPECT_EQ(clock, kNow.addSecs(-3600));
+  TAdjustments expected;
+  expected.Backlight = 4;
+  expected.PDamping = 2;
+  expected.NoxFactor = 0.50;
+  expected.MgUnit = 2;
+  expected.Language = 1;
+  EXPECT_EQ(a, expected);
+  EXPECT_FALSE(glb->Busy);
+}
+
+TEST_F(AdjustTransfer, SendSetsTheClockAndWritesEverythingThatTheNextReadReturns) {
+  sim->State.ClockOffsetSecs = 400 * 86400;
+  EXPECT_EQ(SendAdjustments(*glb, Edited()), TTransferOutcome::Done);
+  EXPECT_EQ(sim->Received(),
+            "HFAYNUZ795\rW148250307090503\rW124255\rW1280037300309\rW136137\rW137002\rW1400001\r"
+            "W1225921\r");
+  EXPECT_EQ(sim->State.LastClosingWrite, "W1225921");
+  EXPECT_FALSE(glb->Busy);
+
+  sim->ClearTranscript();
+  TAdjustments back;
+  QDateTime clock;
+  EXPECT_EQ(ReadAdjustments(*glb, back, clock), TTransferOutcome::Done);
+  EXPECT_EQ(back, Edited());
+  EXPECT_EQ(clock, kNow);
+  EXPECT_FALSE(sim->Commands().contains("W904"));
+}
+
+TEST_F(AdjustTransfer, OnlyTheLoginAndTheClockAreDecisive) {
+  const struct {
+    const char *silenced;
+    TTransferOutcome read, send;
+    QByteArray readBytes;
+  } cases[] = {
+      {"HFAYNUZ795", TTransferOutcome::LoginFailed, TTransferOutcome::LoginFailed, "HFAYNUZ795\r"},
+      {"R148", TTransferOutcome::NoAnswer, TTransferOutcome::Done, "HFAYNUZ795\rR148\r"},
+  };
+  for (const auto &c : cases) {
+    sim->UnsilenceAll();
+    sim->SilenceCommand(c.silenced);
+    sim->ClearTranscript();
+    TAdjustments a = Edited();
+    QDateTime clock;
+    EXPECT_EQ(ReadAdjustments(*glb, a, clock), c.read) << c.silenced;
+    EXPECT_EQ(glb->ErrorText, StrError(18));
+    EXPECT_EQ(sim->Received(), c.readBytes) << c.silenced;
+    EXPECT_EQ(a, Edited()) << c.silenced;
+    EXPECT_FALSE(clock.isValid());
+
+    sim->ClearTranscript();
+    EXPECT_EQ(SendAdjustments(*glb, TAdjustments()), c.send) << c.silenced;
+    const bool sent = c.send == TTransferOutcome::Done;
+    EXPECT_EQ(sim->Commands().size(), sent ? 8 : 1) << c.silenced;
+    EXPECT_FALSE(glb->Busy);
+  }
+
+  // A later answer that does not come reads as 0, clamped into its range.
+  sim->UnsilenceAll();
+  sim->SilenceCommand("R136");
+  TAdjustments a = Edited();
+  QDateTime clock;
+  EXPECT_EQ(ReadAdjustments(*glb, a, clock), TTransferOutcome::Done);
+  EXPECT_DOUBLE_EQ(a.NoxFactor, 0.50);
+  EXPECT_EQ(a.Language, 0); // the instrument's own value, read after the gap
+}
+
+TEST_F(AdjustTransfer, ImpossibleClockDateThrowsAndClosesTheTransfer) {
+  sim->AddHandler("R148", [](const QByteArray &) { return QByteArray("240230120000"); });
+  TAdjustments a = Edited();
+  QDateTime clock;
+  EXPECT_THROW(ReadAdjustments(*glb, a, clock), ProgramError);
+  EXPECT_FALSE(glb->Busy);
+  EXPECT_EQ(a, Edited());
+  EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR148\r");
+}
