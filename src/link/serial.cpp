@@ -53,6 +53,14 @@ int OpenExclusive(const QString &device) {
   ::ioctl(fd, TIOCEXCL); // refused by some devices; the lock above is what counts
   return fd;
 }
+
+// The exclusive mark belongs to the terminal, not to the descriptor: it outlives the close
+// while anyone else keeps the device open (a simulator holding its pseudo-terminal, a
+// daemon watching the port), and then every later open by a normal user fails with EBUSY.
+void CloseExclusive(int fd) {
+  ::ioctl(fd, TIOCNXCL);
+  ::close(fd);
+}
 } // namespace
 
 QString DeviceForPort(int port) {
@@ -76,7 +84,7 @@ void SetPortOverride(int port, const QString &devicePath) {
 }
 
 TSerial::~TSerial() {
-  if (handle_ > 0) ::close(handle_);
+  if (handle_ > 0) CloseExclusive(handle_);
 }
 
 QString TSerial::DevicePath() const { return DeviceForPort(Port); }
@@ -84,7 +92,7 @@ QString TSerial::DevicePath() const { return DeviceForPort(Port); }
 bool TSerial::PortExists() const {
   int fd = OpenExclusive(DevicePath());
   if (fd < 0) return false;
-  ::close(fd);
+  CloseExclusive(fd);
   return true;
 }
 
@@ -96,7 +104,7 @@ bool TSerial::PortConfigExists() const {
 void TSerial::Open() {
   if (isOpen_) return;
   if (handle_ > 0) { // opened before but never configured: do not leak or keep the lock
-    ::close(handle_);
+    CloseExclusive(handle_);
     handle_ = 0;
   }
   int fd = OpenExclusive(DevicePath());
@@ -242,7 +250,7 @@ bool TSerial::DataAvailable() {
 void TSerial::Close() {
   // A handle that was opened but never configured is released too, so a failed
   // configuration never keeps the port locked.
-  if (handle_ > 0) ::close(handle_);
+  if (handle_ > 0) CloseExclusive(handle_);
   handle_ = 0;
   isOpen_ = false;
   lineLost_ = false;

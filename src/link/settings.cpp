@@ -48,7 +48,7 @@ bool StrictToInt(const QString &text, int &value) {
     for (QChar c : t)
       if (!c.isDigit()) return false;
     v = t.toLongLong(&ok, 10);
-    if (ok && (v > 0x7FFFFFFFLL)) ok = false;
+    if (ok && v > (negative ? 0x80000000LL : 0x7FFFFFFFLL)) ok = false; // -2147483648 is an int
   }
   if (!ok || t.isEmpty()) return false;
   value = int(negative ? -v : v);
