@@ -4,12 +4,14 @@
 // work (settings load and the probe of the configured port), the automatic-mode banner and
 // the language editor; the main window appears when the event loop starts.
 #include "app/autoinfo_window.h"
+#include "app/collect_texts_ui.h"
 #include "app/language_window.h"
 #include "app/main_window.h"
 #include "app/message_box_dialog.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "link/comport_dialog.h"
+#include "link/diagnostic_window.h"
 #include "link/glb.h"
 #include "link/serial.h"
 #include "link/settings.h"
@@ -53,6 +55,8 @@ struct TOptions {
       "simulate", "Run against a built-in simulated instrument on the configured port (nothing is stored)."};
   QCommandLineOption Screenshot {"screenshot", "Save a picture of the main window to <file> and quit.",
                                  "file"};
+  QCommandLineOption CollectTexts {"collect-texts",
+                                   "With -CL: collect the texts of every window into <file> and quit.", "file"};
 };
 
 // Other arguments are left alone: the language module reads its own switches.
@@ -60,7 +64,9 @@ void ParseArguments(QCommandLineParser &parser, TOptions &options, const QString
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription("VantorTools NT: service and data tool for the flue-gas analyser.");
   options.Screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+  options.CollectTexts.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(options.Help);
+  parser.addOption(options.CollectTexts);
   parser.addOption(options.Simulate);
   parser.addOption(options.Screenshot);
   parser.parse(arguments);
@@ -122,12 +128,17 @@ int main(int argc, char **argv) {
     QObject::connect(&main, &TFormMain::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     PortSelectionWindow();
     glb.StartUp();
+    DiagnosticWindow(glb);
     AutoInfoWindow();
     LanguageWindow();
     // The country selection window (TFormSelect) is created here once it exists.
 
     main.show();
     if (parser.isSet(options.Screenshot)) ScheduleScreenshot(main, parser.value(options.Screenshot));
+    if (parser.isSet(options.CollectTexts)) {
+      const QString file = parser.value(options.CollectTexts);
+      QTimer::singleShot(0, &main, [&main, file] { QCoreApplication::exit(CollectAllWindowTexts(main, file) ? 0 : 1); });
+    }
     result = QApplication::exec();
   }
 
