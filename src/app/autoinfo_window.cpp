@@ -1,4 +1,5 @@
 #include "app/autoinfo_window.h"
+#include "app/window_geometry_ui.h"
 #include "app/handler_guard.h"
 #include "app/language.h"
 #include "app/main_window.h"
@@ -73,10 +74,7 @@ void TFormautoinfo::paintEvent(QPaintEvent *) {
 
 void TFormautoinfo::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (QScreen *s = screen()) {
-    const QRect area = s->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  CentreOnScreen(this);
   Guarded([this] { ApplyLanguage(this); });
 }
 

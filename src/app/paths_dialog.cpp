@@ -1,5 +1,6 @@
 #include "app/paths_dialog.h"
 #include "app/handler_guard.h"
+#include "app/window_geometry_ui.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "common/text_helpers.h"
@@ -113,13 +114,7 @@ void TformFiledialog::EditMessdatenpfadButtonClick() {
   EditMessdatenpfad->setText(chosen);
 }
 
-void TformFiledialog::KeepOuterSize() {
-  // The frame is known only once the window system has decorated the window; until then
-  // the client area takes the whole size.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize client = QSize(ScaleToScreen(kOuterWidth), ScaleToScreen(kOuterHeight)) - frame;
-  if (size() != client || minimumSize() != client || maximumSize() != client) setFixedSize(client);
-}
+void TformFiledialog::KeepOuterSize() { ::KeepOuterSize(this, kOuterWidth, kOuterHeight); }
 
 void TformFiledialog::resizeEvent(QResizeEvent *event) {
   QDialog::resizeEvent(event);
@@ -129,11 +124,7 @@ void TformFiledialog::resizeEvent(QResizeEvent *event) {
 void TformFiledialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   KeepOuterSize();
-  if (QScreen *s = screen()) {
-    const QRect area = s->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-  }
+  CentreOnScreen(this);
   Guarded([this] { ApplyLanguage(this); });
   // The dialog opens with no field focused; the dialog focuses one after this event.
   QTimer::singleShot(0, this, [this] {

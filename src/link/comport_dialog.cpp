@@ -1,5 +1,6 @@
 #include "link/comport_dialog.h"
 #include "app/handler_guard.h"
+#include "app/window_geometry_ui.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "common/messages.h"
@@ -142,13 +143,7 @@ void TFormComport::BtTestComportClick() {
     ShowInfo(StrError(32));
 }
 
-void TFormComport::KeepOuterSize() {
-  // The frame is known only once the window system has decorated the window; until then
-  // the client area takes the whole size.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize client = QSize(ScaleToScreen(kOuterWidth), ScaleToScreen(kOuterHeight)) - frame;
-  if (size() != client || minimumSize() != client || maximumSize() != client) setFixedSize(client);
-}
+void TFormComport::KeepOuterSize() { ::KeepOuterSize(this, kOuterWidth, kOuterHeight); }
 
 void TFormComport::resizeEvent(QResizeEvent *event) {
   QDialog::resizeEvent(event);
@@ -163,11 +158,7 @@ void TFormComport::paintEvent(QPaintEvent *event) {
 void TFormComport::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   KeepOuterSize();
-  if (QScreen *s = screen()) {
-    const QRect area = s->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-  }
+  CentreOnScreen(this);
   // The language file may carry its own hint for the list: translate without the note,
   // then add it again.
   RemovePortNote();

@@ -4,19 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "adjustments_samples.h"
 
 namespace {
-TAdjustments Sample() {
-  TAdjustments a;
-  a.Backlight = 5;
-  a.Standby = a.KeyBeep = a.PumpAuto = a.Condensing = true;
-  a.MgUnit = 2;
-  a.NoxFactor = 1.37;
-  a.PDamping = 1;
-  a.Language = 1;
-  return a;
-}
-
 QString WriteFile(const QTemporaryDir &dir, const QByteArray &bytes) {
   const QString path = dir.filePath("t.atb");
   QFile f(path);
@@ -86,7 +76,7 @@ TEST(AdjustmentsWire, ClockAnswerIsADateOfThisCenturyAndAnImpossibleOneThrows) {
 
 TEST(AdjustmentsWire, SendCommandsCarryEveryValueInItsFixedWidth) {
   const QDateTime clock(QDate(2025, 3, 7), QTime(9, 5, 3));
-  TAdjustments a = Sample();
+  TAdjustments a = SampleAdjustments();
   a.NoxFactor = 1.00;
   a.MgUnit = 0;
   EXPECT_EQ(SendCommandList(a, clock), QByteArrayList({"W148250307090503", "W124255", "W1280037300309",
@@ -111,15 +101,15 @@ TEST(AdjustmentsWire, SendCommandsCarryEveryValueInItsFixedWidth) {
 TEST(AdjustmentsFile, WritesNineLinesAndReadsThemBack) {
   QTemporaryDir dir;
   const QString path = dir.filePath("a.atb");
-  ASSERT_TRUE(WriteAdjustmentsFile(path, Sample()));
+  ASSERT_TRUE(WriteAdjustmentsFile(path, SampleAdjustments()));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "5\r\n1\r\n1\r\n1\r\n2\r\n1.37\r\n1\r\n1\r\n1\r\n");
   TAdjustments back;
   EXPECT_TRUE(ReadAdjustmentsFile(path, back));
-  EXPECT_EQ(back, Sample());
+  EXPECT_EQ(back, SampleAdjustments());
 
-  EXPECT_FALSE(WriteAdjustmentsFile(dir.filePath("missing/a.atb"), Sample()));
+  EXPECT_FALSE(WriteAdjustmentsFile(dir.filePath("missing/a.atb"), SampleAdjustments()));
 }
 
 TEST(AdjustmentsFile, ShortOddAndBrokenFiles) {
@@ -127,10 +117,10 @@ TEST(AdjustmentsFile, ShortOddAndBrokenFiles) {
   TAdjustments zeros;
   zeros.Backlight = zeros.MgUnit = zeros.PDamping = zeros.Language = 0;
   zeros.NoxFactor = 0.50;
-  TAdjustments partial = Sample();
+  TAdjustments partial = SampleAdjustments();
   partial.Backlight = 2;
   partial.Standby = false;
-  TAdjustments outside = Sample();
+  TAdjustments outside = SampleAdjustments();
   outside.Backlight = outside.MgUnit = outside.PDamping = outside.Language = -1;
   outside.NoxFactor = 2.00;
   outside.Standby = outside.KeyBeep = outside.PumpAuto = outside.Condensing = false;
@@ -138,7 +128,7 @@ TEST(AdjustmentsFile, ShortOddAndBrokenFiles) {
     const char *name;
     QByteArray file;
     bool ok;
-    TAdjustments result; // read over Sample()
+    TAdjustments result; // read over SampleAdjustments()
   } cases[] = {
       {"empty file: every value reads as 0", "", true, zeros},
       {"word after two values", "2\r\n0\r\nabc\r\n0\r\n", false, partial},
@@ -146,14 +136,14 @@ TEST(AdjustmentsFile, ShortOddAndBrokenFiles) {
       {"indexes outside the lists, factor too large", "6\r\n-1\r\n0\r\n0\r\n3\r\n5.5\r\n-1\r\n0\r\n2\r\n",
        true, outside},
       {"blank lines and trailing text", "\r\n5 auto\r\n1\r\n\r\n1\r\n1\t\r\n2\r\n1.37 x\r\n1\r\n1\r\n1\r\n",
-       true, Sample()},
+       true, SampleAdjustments()},
   };
   for (const auto &c : cases) {
-    TAdjustments a = Sample();
+    TAdjustments a = SampleAdjustments();
     EXPECT_EQ(ReadAdjustmentsFile(WriteFile(dir, c.file), a), c.ok) << c.name;
     EXPECT_EQ(a, c.result) << c.name;
   }
-  TAdjustments untouched = Sample();
+  TAdjustments untouched = SampleAdjustments();
   EXPECT_FALSE(ReadAdjustmentsFile(dir.filePath("none.atb"), untouched));
-  EXPECT_EQ(untouched, Sample());
+  EXPECT_EQ(untouched, SampleAdjustments());
 }

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/program_error.h"
 #include "link_fixture.h"
+#include "adjustments_samples.h"
 #include "tables/adjustments_model.h"
 
 namespace {
@@ -21,16 +22,6 @@ protected:
   }
 };
 
-TAdjustments Edited() {
-  TAdjustments a;
-  a.Backlight = 5;
-  a.Standby = a.KeyBeep = a.PumpAuto = a.Condensing = true;
-  a.MgUnit = 2;
-  a.NoxFactor = 1.37;
-  a.PDamping = 1;
-  a.Language = 1;
-  return a;
-}
 } // namespace
 
 TEST_F(AdjustTransfer, ReadSendsExactlyTheReadCommandsAndDecodesTheAnswers) {
@@ -57,7 +48,7 @@ TEST_F(AdjustTransfer, ReadSendsExactlyTheReadCommandsAndDecodesTheAnswers) {
 
 TEST_F(AdjustTransfer, SendSetsTheClockAndWritesEverythingThatTheNextReadReturns) {
   sim->State.ClockOffsetSecs = 400 * 86400;
-  EXPECT_EQ(SendAdjustments(*glb, Edited()), TTransferOutcome::Done);
+  EXPECT_EQ(SendAdjustments(*glb, SampleAdjustments()), TTransferOutcome::Done);
   EXPECT_EQ(sim->Received(),
             "HFAYNUZ795\rW148250307090503\rW124255\rW1280037300309\rW136137\rW137002\rW1400001\r"
             "W1225921\r");
@@ -68,7 +59,7 @@ TEST_F(AdjustTransfer, SendSetsTheClockAndWritesEverythingThatTheNextReadReturns
   TAdjustments back;
   QDateTime clock;
   EXPECT_EQ(ReadAdjustments(*glb, back, clock), TTransferOutcome::Done);
-  EXPECT_EQ(back, Edited());
+  EXPECT_EQ(back, SampleAdjustments());
   EXPECT_EQ(clock, kNow);
   EXPECT_FALSE(sim->Commands().contains("W904"));
 }
@@ -86,12 +77,12 @@ TEST_F(AdjustTransfer, OnlyTheLoginAndTheClockAreDecisive) {
     sim->UnsilenceAll();
     sim->SilenceCommand(c.silenced);
     sim->ClearTranscript();
-    TAdjustments a = Edited();
+    TAdjustments a = SampleAdjustments();
     QDateTime clock;
     EXPECT_EQ(ReadAdjustments(*glb, a, clock), c.read) << c.silenced;
     EXPECT_EQ(glb->ErrorText, StrError(18));
     EXPECT_EQ(sim->Received(), c.readBytes) << c.silenced;
-    EXPECT_EQ(a, Edited()) << c.silenced;
+    EXPECT_EQ(a, SampleAdjustments()) << c.silenced;
     EXPECT_FALSE(clock.isValid());
 
     sim->ClearTranscript();
@@ -104,7 +95,7 @@ TEST_F(AdjustTransfer, OnlyTheLoginAndTheClockAreDecisive) {
   // A later answer that does not come reads as 0, clamped into its range.
   sim->UnsilenceAll();
   sim->SilenceCommand("R136");
-  TAdjustments a = Edited();
+  TAdjustments a = SampleAdjustments();
   QDateTime clock;
   EXPECT_EQ(ReadAdjustments(*glb, a, clock), TTransferOutcome::Done);
   EXPECT_DOUBLE_EQ(a.NoxFactor, 0.50);
@@ -113,10 +104,10 @@ TEST_F(AdjustTransfer, OnlyTheLoginAndTheClockAreDecisive) {
 
 TEST_F(AdjustTransfer, ImpossibleClockDateThrowsAndClosesTheTransfer) {
   sim->AddHandler("R148", [](const QByteArray &) { return QByteArray("240230120000"); });
-  TAdjustments a = Edited();
+  TAdjustments a = SampleAdjustments();
   QDateTime clock;
   EXPECT_THROW(ReadAdjustments(*glb, a, clock), ProgramError);
   EXPECT_FALSE(glb->Busy);
-  EXPECT_EQ(a, Edited());
+  EXPECT_EQ(a, SampleAdjustments());
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR148\r");
 }
