@@ -16,6 +16,7 @@
 #include "link/serial.h"
 #include "link/settings.h"
 #include "link/terminal_window.h"
+#include <QComboBox>
 #include "sim/sim_instrument.h"
 #include <QApplication>
 #include <QCommandLineParser>
@@ -39,6 +40,15 @@ const char *const kLanguageSwitches =
 // and ends the program.
 void ScheduleScreenshot(TFormMain &main, const QString &fileName) {
   QTimer::singleShot(300, &main, [] { OpenTerminalWindow(); });
+  // A short exchange, so the picture shows the terminal at work.
+  int at = 600;
+  for (const char *command : {"HFAYNUZ795", "R001", "R148"})
+    QTimer::singleShot(at += 250, &main, [command] {
+      if (TFormTerminal *terminal = InstanceSlot<TFormTerminal>()) {
+        terminal->EditInput->setCurrentText(command);
+        terminal->BtSendenClick();
+      }
+    });
   QTimer::singleShot(1500, &main, [&main, fileName] {
     const QString folder = QFileInfo(fileName).absolutePath();
     QDir().mkpath(folder);
