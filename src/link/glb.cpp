@@ -129,7 +129,8 @@ bool TGlb::WaitSendBufferEmpty(int ticks) {
     // Wake up about when the driver should have sent what is left.
     const int ms = qMax(1, int(qint64(waiting) * 10000 / qMax(1, Serial.Baud)));
     QTimer::singleShot(ms, Qt::PreciseTimer, this, [] {});
-    WaitPass();
+    // Not WaitPass: bytes waiting to be read must not turn this wait into a spin.
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (TickCounter == 0) break;
   }
   const bool ok = TickCounter > 0;
