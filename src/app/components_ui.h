@@ -2,6 +2,7 @@
 // Small components shared by the windows. The language module recognises them by class.
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 
 // A picture the user can click (the info pictures "ImageInfo"). Its hint is its tool tip.
 class TImage : public QLabel {
@@ -21,3 +22,7 @@ protected:
     QLabel::mouseReleaseEvent(event);
   }
 };
+
+// The information sign (a white "i" on a blue disc) at any size: the info pictures of the
+// windows and the info window's own picture.
+QPixmap InfoSignPixmap(int width, int height);

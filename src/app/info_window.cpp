@@ -1,4 +1,5 @@
 #include "app/info_window.h"
+#include "app/components_ui.h"
 #include "app/handler_guard.h"
 #include "app/language.h"
 #include "common/text_helpers.h"
@@ -60,23 +61,6 @@ QPixmap AnalyserPicture() {
   return pixmap;
 }
 
-// Image2: the information sign.
-QPixmap InfoSignPicture() {
-  QPixmap pixmap(113, 115);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF circle(14, 15, 84, 84);
-  p.setPen(QPen(QColor(0, 0, 128), 3));
-  p.setBrush(QColor(60, 110, 200));
-  p.drawEllipse(circle);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(49, 29, 14, 14));
-  p.drawRoundedRect(QRectF(49, 49, 14, 38), 3, 3);
-  return pixmap;
-}
-
 QLabel *MakePicture(const QString &name, QWidget *parent, int width, int height) {
   auto *image = new QLabel(parent);
   image->setObjectName(name);
@@ -120,7 +104,7 @@ TFormInfolist::TFormInfolist(QWidget *parent)
   Image1 = MakePicture("Image1", Panel1, 50, 115);
   Image1->setPixmap(AnalyserPicture());
   Image2 = MakePicture("Image2", Panel1, 113, 115);
-  Image2->setPixmap(InfoSignPicture());
+  Image2->setPixmap(InfoSignPixmap(113, 115));
   Label1 = new QLabel(Panel1);
   Label1->setObjectName("Label1");
   Label1->setTextFormat(Qt::PlainText); // help texts are shown as they stand, never as markup

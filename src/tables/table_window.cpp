@@ -6,27 +6,7 @@
 #include "common/win1252.h"
 #include "link/glb.h"
 #include "link/settings.h"
-#include <QPainter>
 #include <QPushButton>
-
-namespace {
-QPixmap InfoPicture() {
-  QPixmap pixmap(24, 24);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(0, 0, 160));
-  p.setPen(Qt::NoPen);
-  p.drawEllipse(1, 1, 22, 22);
-  p.setPen(Qt::white);
-  QFont font = p.font();
-  font.setBold(true);
-  font.setPixelSize(16);
-  p.setFont(font);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, "i");
-  return pixmap;
-}
-} // namespace
 
 TTableWindow::TTableWindow(const QString &objectName, const QString &section, const QByteArray &caption)
     : TChildWindow(objectName, section) {
@@ -59,7 +39,7 @@ void TTableWindow::ImageInfoClick() {
 
 void TTableWindow::CreateImageInfo(const QByteArray &hint) {
   ImageInfo = new TImage("ImageInfo", Body());
-  ImageInfo->setPixmap(InfoPicture());
+  ImageInfo->setPixmap(InfoSignPixmap(24, 24));
   ImageInfo->setFixedSize(24, 24);
   ImageInfo->setToolTip(FromCp1252(hint));
   connect(ImageInfo, &TImage::Clicked, this, [this] { ImageInfoClick(); });
