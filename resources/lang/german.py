@@ -159,6 +159,21 @@ SECTION_KEYS = {
 }
 
 
+def load_parts():
+    """Each area of the program keeps its texts in a de_<area>.py beside this file, with a
+    GERMAN dictionary (keys as above, "key@Section" for per-window keys) and optionally
+    SECTION_KEYS; they are merged in here so that areas never edit the same lines."""
+    import glob
+    import importlib.util
+    import os
+    for path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "de_*.py"))):
+        spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        GERMAN.update(getattr(module, "GERMAN", {}))
+        SECTION_KEYS.update(getattr(module, "SECTION_KEYS", {}))
+
+
 def german(section, key):
     for candidate in ((section, key),):
         if candidate in SECTION_KEYS:
@@ -171,6 +186,7 @@ def german(section, key):
 
 
 def main(english_path, german_path):
+    load_parts()
     lines = open(english_path, "rb").read().decode("cp1252").split("\r\n")
     out, missing, section = ["GERMAN"], [], None
     for line in lines[1:]:
