@@ -1,5 +1,6 @@
 #include "tables/adjustments_window.h"
 #include "app/handler_guard.h"
+#include "app/window_registry.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
@@ -232,3 +233,8 @@ void TFormadjust::WriteTableFile(const QString &path) {
 }
 
 void OpenAdjustmentsWindow(bool applyDefaults) { OpenTableWindow<TFormadjust>(applyDefaults); }
+
+namespace {
+const TWindowRegistration registration(TableWindowEntry<TFormadjust>("TFormadjust", {"Adjustments1"},
+                                                                     OpenAdjustmentsWindow, 5, ".atb", 2));
+}

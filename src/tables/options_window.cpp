@@ -1,5 +1,6 @@
 #include "tables/options_window.h"
 #include "app/handler_guard.h"
+#include "app/window_registry.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
@@ -193,3 +194,15 @@ void OpenOptionsWindow(bool resetAndSend) {
   }
   if (window && !window->Closed()) window->close();
 }
+
+namespace {
+// The options have no table file: the File menu offers "All Files" and does nothing.
+TWindowEntry OptionsEntry() {
+  TWindowEntry entry =
+      TableWindowEntry<TFormOption>("TFormOption", {"options1", "BtOptions"}, OpenOptionsWindow, 7, {}, 1);
+  entry.Load = nullptr;
+  entry.Save = nullptr;
+  return entry;
+}
+const TWindowRegistration registration(OptionsEntry());
+} // namespace
