@@ -81,43 +81,45 @@ void ResetFileMenu() {
   SaveFolder().clear();
 }
 
-void AusDateiladen1Click(TFormMain &main) {
-  const TWindowEntry *entry = nullptr;
-  QPointer<TChildWindow> child = ActiveChild(main, entry);
-  if (!child) return;
-  if (OpenFolder().isEmpty()) OpenFolder() = DatenFolder(main);
+namespace {
+// Shows the dialog for the active window (filter index and extension of its entry, "All
+// Files" for windows without one) and returns the chosen file; empty when there is no
+// active window, the user cancelled, or the window went meanwhile.
+QString ChooseFile(TFormMain &main, bool save, QPointer<TChildWindow> &child, const TWindowEntry *&entry) {
+  child = ActiveChild(main, entry);
+  if (!child) return {};
+  QString &folder = save ? SaveFolder() : OpenFolder();
+  if (folder.isEmpty()) folder = DatenFolder(main);
   TFileDialogRequest request;
-  request.Filters = kOpenFilters;
-  request.Folder = OpenFolder();
+  request.Save = save;
+  request.Filters = save ? kSaveFilters : kOpenFilters;
   if (entry) {
     request.FilterIndex = entry->FilterIndex;
-    request.DefaultSuffix = Suffix(entry->LoadExtension);
+    request.DefaultSuffix = Suffix(save ? entry->SaveExtension : entry->LoadExtension);
+    if (save && entry->SaveStartsInMeasPath) folder = main.Glb().Settings.MeasPath;
   }
+  request.Folder = folder;
   const QString path = AskFile(request);
-  if (path.isEmpty() || !child || !entry || !entry->Load) return;
-  entry->Load(child, path);
+  return child ? path : QString();
+}
+} // namespace
+
+void AusDateiladen1Click(TFormMain &main) {
+  QPointer<TChildWindow> child;
+  const TWindowEntry *entry = nullptr;
+  const QString path = ChooseFile(main, false, child, entry);
+  if (!path.isEmpty() && entry && entry->Load) entry->Load(child, path);
 }
 
 void InDateispeichern1Click(TFormMain &main) {
+  QPointer<TChildWindow> child;
   const TWindowEntry *entry = nullptr;
-  QPointer<TChildWindow> child = ActiveChild(main, entry);
-  if (!child) return;
-  if (SaveFolder().isEmpty()) SaveFolder() = DatenFolder(main);
-  TFileDialogRequest request;
-  request.Save = true;
-  request.Filters = kSaveFilters;
-  if (entry) {
-    request.FilterIndex = entry->FilterIndex;
-    request.DefaultSuffix = Suffix(entry->SaveExtension);
-    if (entry->SaveStartsInMeasPath) SaveFolder() = main.Glb().Settings.MeasPath;
-  }
-  request.Folder = SaveFolder();
-  const QString path = AskFile(request);
-  if (path.isEmpty() || !child || !entry || !entry->Save) return;
+  const QString path = ChooseFile(main, true, child, entry);
+  if (path.isEmpty() || !entry || !entry->Save) return;
   if (entry->SaveAsksBeforeOverwrite && QFileInfo::exists(path) &&
       !AskYesNo(ToCp1252(QFileInfo(path).absoluteFilePath()) + StrQuest(Quest::ExistsOverwrite)))
     return;
-  entry->Save(child, path);
+  if (child) entry->Save(child, path);
 }
 
 void BtAutoClick(TFormMain &main) {
