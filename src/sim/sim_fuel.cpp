@@ -64,7 +64,8 @@ void RegisterFuelHandlers(TSimInstrument &sim) {
   sim.AddHandler(Cmd::Write(kCount, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
     const QByteArray countText = data.left(data.indexOf(';'));
-    if (!state.ServiceMode || !data.endsWith(kCountTail) || data != countText + kCountTail || !IsDecimal(countText))
+    if (!state.ServiceMode || !data.endsWith(kCountTail) || data != countText + kCountTail ||
+        !IsDecimal(countText))
       return refused;
     const int count = countText.toInt();
     QByteArrayList records;

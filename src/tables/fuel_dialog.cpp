@@ -32,7 +32,8 @@ int Whole(const QLineEdit *edit) { return ParseInt(ToCp1252(edit->text())); }
 TFormBrennstoffdialog::TFormBrennstoffdialog(QWidget *parent) : QDialog(parent) {
   setObjectName("FormBrennstoffdialog");
   setWindowTitle("Fuel Data");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   auto *layout = new QVBoxLayout(this);
   int labelNumber = 0;
   const auto box = [&](const QString &name, const QList<QPair<QByteArray, QLineEdit **>> &rows,
@@ -54,7 +55,8 @@ TFormBrennstoffdialog::TFormBrennstoffdialog(QWidget *parent) : QDialog(parent) 
     layout->addWidget(group);
   };
   box("GroupBox1", {{"ID", &dbEditId}, {"Description", &DBEdit1}}, {"dbEditId", "DBEdit1"});
-  box("GroupBox2", {{"Co2Max", &DBEdit2}, {"A2", &DBEdit3}, {"B", &DBEdit4}}, {"DBEdit2", "DBEdit3", "DBEdit4"});
+  box("GroupBox2", {{"Co2Max", &DBEdit2}, {"A2", &DBEdit3}, {"B", &DBEdit4}},
+      {"DBEdit2", "DBEdit3", "DBEdit4"});
   box("GroupBox3", {{"RefO2", &DBEdit5}}, {"DBEdit5"});
   box("GroupBox4", {{"Vatr", &DBEdit7}, {"Vaf", &DBEdit8}, {"Hu", &DBEdit6}, {"Special", &DBEdit9}},
       {"DBEdit7", "DBEdit8", "DBEdit6", "DBEdit9"});
@@ -75,8 +77,7 @@ TFormBrennstoffdialog::TFormBrennstoffdialog(QWidget *parent) : QDialog(parent) 
   layout->addLayout(buttons);
   connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
-  for (QLineEdit *edit : Edits())
-    connect(edit, &QLineEdit::textEdited, this, [this] { changed_ = true; });
+  for (QLineEdit *edit : Edits()) connect(edit, &QLineEdit::textEdited, this, [this] { changed_ = true; });
   KeepOuterSize(this, kWidth, kHeight);
 }
 
@@ -100,7 +101,8 @@ void TFormBrennstoffdialog::Bind(const TFuelRecord &record, bool readOnly) {
   for (QLineEdit *edit : Edits()) {
     edit->setReadOnly(readOnly);
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, readOnly ? palette.color(QPalette::Button) : QPalette().color(QPalette::Base));
+    palette.setColor(QPalette::Base,
+                     readOnly ? palette.color(QPalette::Button) : QPalette().color(QPalette::Base));
     edit->setPalette(palette);
   }
 }

@@ -10,8 +10,8 @@
 #include <QPainter>
 
 namespace {
-const char *const kFieldNames[] = {"",    "N",     "ID",   "Description", "Co2Max", "A2",
-                                   "B",   "RefO2", "Vatr", "Vaf",         "HU",     "Special"};
+const char *const kFieldNames[] = {"",  "N",     "ID",   "Description", "Co2Max", "A2",
+                                   "B", "RefO2", "Vatr", "Vaf",         "HU",     "Special"};
 
 QString Fixed(double value, int decimals) {
   QLocale locale;
@@ -25,9 +25,13 @@ TFuelGridModel::TFuelGridModel(const TFuelTable &table, QList<int> fields, QObje
   for (int field : fields_) titles_ << kFieldNames[field];
 }
 
-int TFuelGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(table_.size()); }
+int TFuelGridModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(table_.size());
+}
 
-int TFuelGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(fields_.size()); }
+int TFuelGridModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(fields_.size());
+}
 
 QString TFuelGridModel::DisplayText(const TFuelRecord &fuel, int field) {
   switch (field) {
@@ -51,7 +55,8 @@ QVariant TFuelGridModel::data(const QModelIndex &index, int role) const {
   const int field = fields_[index.column()];
   if (role == Qt::DisplayRole) return DisplayText(table_[index.row()], field);
   if (role == Qt::TextAlignmentRole)
-    return field == 3 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return field == 3 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                      : QVariant(Qt::AlignRight | Qt::AlignVCenter);
   return {};
 }
 
@@ -61,7 +66,8 @@ QVariant TFuelGridModel::headerData(int section, Qt::Orientation orientation, in
   return section == indicatorRow_ ? QString(QChar(0x25B6)) : QString();
 }
 
-bool TFuelGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) {
+bool TFuelGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                                   int role) {
   if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= titles_.size())
     return false;
   titles_[section] = value.toString();
@@ -114,7 +120,8 @@ void TFuelGrid::SetCurrentRow(int row) {
 
 void TFuelGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
   QTableView::currentChanged(current, previous);
-  if (auto *m = qobject_cast<TFuelGridModel *>(model())) m->SetIndicatorRow(current.isValid() ? current.row() : -1);
+  if (auto *m = qobject_cast<TFuelGridModel *>(model()))
+    m->SetIndicatorRow(current.isValid() ? current.row() : -1);
 }
 
 int TFuelGrid::PopupLimit() const {
@@ -228,7 +235,7 @@ QPixmap TrashPixmap(int size) {
   p.scale(s, s);
   p.setPen(QPen(QColor(60, 60, 60), 1.5));
   p.setBrush(QColor(170, 175, 180));
-  p.drawRect(QRectF(7, 4, 18, 3));   // lid
+  p.drawRect(QRectF(7, 4, 18, 3));     // lid
   p.drawRect(QRectF(13, 1.5, 6, 2.5)); // handle
   QPolygonF body;
   body << QPointF(8, 9) << QPointF(24, 9) << QPointF(22, 30) << QPointF(10, 30);

@@ -55,7 +55,7 @@ public:
   bool PopupAllowed(const QPoint &position) const;
 
 signals:
-  void RowDropped();                         // a row of the drop source was dropped here
+  void RowDropped();                            // a row of the drop source was dropped here
   void ContextMenuWanted(const QPoint &global); // right press on a row
   void RowDoubleClicked();
 

@@ -94,7 +94,8 @@ QByteArray FuelReadCommand(int number) { return Cmd::Read(kRecord, IntToStrZero(
 QByteArray CutDescription(const QByteArray &text) { return text.left(kDescriptionMax); }
 
 bool IsAcceptableDescription(const QByteArray &text) {
-  return text.size() <= kDescriptionMax && !text.contains(';') && !text.contains('\r') && !text.contains('\n');
+  return text.size() <= kDescriptionMax && !text.contains(';') && !text.contains('\r') &&
+         !text.contains('\n');
 }
 
 // --- Editing rules ----------------------------------------------------------------------------
@@ -186,7 +187,8 @@ QStringList CountryTableNames(const QString &folder) {
   QStringList names;
   for (const QString &file : files) {
     const QByteArray folded = UpperFold(file.toLocal8Bit());
-    if (folded == "ALL_FUEL.FTB" || folded == "DEFAULT_FUEL.FTB" || folded == "DEFAULT_FUEL_DEU.FTB") continue;
+    if (folded == "ALL_FUEL.FTB" || folded == "DEFAULT_FUEL.FTB" || folded == "DEFAULT_FUEL_DEU.FTB")
+      continue;
     const QString name = file.section('.', 0, 0);
     if (!names.contains(name, Qt::CaseSensitive)) names << name;
   }
@@ -204,7 +206,8 @@ QString &DefaultFuelName() {
 
 namespace {
 // "R401" + kk and, once it was answered, the next record up to the count.
-TTransferBlock RecordBlock(TFuelTable &table, int k, int count, const std::function<void()> &onRecordMissing) {
+TTransferBlock RecordBlock(TFuelTable &table, int k, int count,
+                           const std::function<void()> &onRecordMissing) {
   TTransferBlock block = ReadBlock(FuelReadCommand(k), {}, false);
   block.Follow = [&table, k, count, onRecordMissing](const QByteArray &answer, bool missing) {
     QList<TTransferBlock> next;

@@ -13,8 +13,8 @@
 // One fuel. The eleven fields in this order are the fields of a wire record and of a line
 // of a fuel table file.
 struct TFuelRecord {
-  int N = 0;  // place in the table, counted from 1 (16-bit)
-  int ID = 0; // kind of fuel, stored with every measurement (32-bit)
+  int N = 0;              // place in the table, counted from 1 (16-bit)
+  int ID = 0;             // kind of fuel, stored with every measurement (32-bit)
   QByteArray Description; // at most 30 characters, Windows-1252
   double Co2Max = 0;      // 1 decimal
   double A2 = 0;          // 2 decimals

@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kWidth = 645;
@@ -146,8 +147,10 @@ TFormBrennstoffe::TFormBrennstoffe() : TTableWindow("FormBrennstoffe", "FuelTabl
   connect(Edit1, &QAction::triggered, this, handler(&TFormBrennstoffe::Edit1Click));
   connect(New1, &QAction::triggered, this, handler(&TFormBrennstoffe::New1Click));
   connect(Delete1, &QAction::triggered, this, handler(&TFormBrennstoffe::Delete1Click));
-  connect(dbGridFuel, &TFuelGrid::ContextMenuWanted, this, [this](const QPoint &global) { ShowPopup(global); });
-  connect(dbGridFuel, &TFuelGrid::RowDoubleClicked, this, [this] { Guarded([this] { EditFuelRecord(false); }); });
+  connect(dbGridFuel, &TFuelGrid::ContextMenuWanted, this,
+          [this](const QPoint &global) { ShowPopup(global); });
+  connect(dbGridFuel, &TFuelGrid::RowDoubleClicked, this,
+          [this] { Guarded([this] { EditFuelRecord(false); }); });
   connect(dbGridStandard, &TFuelGrid::RowDoubleClicked, this,
           [this] { Guarded([this] { EditFuelRecord(true); }); });
 
@@ -177,7 +180,7 @@ void TFormBrennstoffe::LoadStandardFuels() {
 
 void TFormBrennstoffe::Redraw(int currentRow) {
   fuelModel_->Reset();
-  dbGridFuel->SetCurrentRow(qBound(0, currentRow, int(tableFuel_.size()) - 1));
+  dbGridFuel->SetCurrentRow(std::min(currentRow, int(tableFuel_.size()) - 1));
 }
 
 void TFormBrennstoffe::SetTableFuel(const TFuelTable &table, int currentRow) {
@@ -257,9 +260,7 @@ void TFormBrennstoffe::Edit1Click() { EditFuelRecord(false); }
 
 void TFormBrennstoffe::New1Click() { EditFuelRecord(false, true); }
 
-void TFormBrennstoffe::ShowPopup(const QPoint &global) {
-  Popup1->popup(global);
-}
+void TFormBrennstoffe::ShowPopup(const QPoint &global) { Popup1->popup(global); }
 
 // Cancel leaves the table as it was: a new entry is dropped, a changed entry keeps its
 // earlier values. OK with changes posts the entry (a new one with the next number).

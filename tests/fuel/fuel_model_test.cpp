@@ -60,9 +60,9 @@ TEST(FuelRecord, DecodesLinesLeniently) {
   clamped.Special = -32768;
   const Case cases[] = {
       {"1;3;Light oil;15,4;0,68;0,007;3,0;10,45;11,12;42,70;2", oil},
-      {"1;3;Light oil;15.4;0.68;0.007;3.0;10.45;11.12;42.70;2", oil}, // points read alike
+      {"1;3;Light oil;15.4;0.68;0.007;3.0;10.45;11.12;42.70;2", oil},  // points read alike
       {"1;3;Light oil;15,4;0,68;0,007;3,0;10,45;11,12;42,70;2;", oil}, // wire form with a final ";"
-      {"4;9;Gas;11,8", shortLine},                                    // missing fields read as 0
+      {"4;9;Gas;11,8", shortLine},                                     // missing fields read as 0
       {"", TFuelRecord {}},                                            // an empty line: all 0
       {";;" + QByteArray(31, 'x'), cut},                               // 31 characters kept as 30
       {"99999;70000; two  blanks ;;;;;;;;-40000", clamped},
@@ -216,8 +216,8 @@ TEST(FuelFiles, PredefinedFileByLanguage) {
 
 TEST(FuelFiles, CountryListLeavesOutTheStandardFilesAndSorts) {
   QTemporaryDir dir;
-  for (const char *name : {"ALL_FUEL.FTB", "default_fuel.ftb", "Default_Fuel_DEU.ftb", "uk.ftb", "Austria.ftb",
-                           "Germany.ftb", "Germany.old.ftb", "notes.txt"})
+  for (const char *name : {"ALL_FUEL.FTB", "default_fuel.ftb", "Default_Fuel_DEU.ftb", "uk.ftb",
+                           "Austria.ftb", "Germany.ftb", "Germany.old.ftb", "notes.txt"})
     ASSERT_TRUE(WriteBytes(dir.filePath(name), "1;1;x\r\n"));
   ASSERT_TRUE(QDir(dir.path()).mkdir("sub.ftb"));
   EXPECT_EQ(CountryTableNames(dir.path()), QStringList({"Austria", "Germany", "uk"}));
@@ -225,8 +225,8 @@ TEST(FuelFiles, CountryListLeavesOutTheStandardFilesAndSorts) {
 
 TEST(FuelFiles, ShippedFilesReadAndHoldRealisticConstants) {
   const QString folder = QString(VT_PROGRAM_DIR) + "/default/";
-  for (const char *name : {"default_fuel.ftb", "default_fuel_Deu.ftb", "Germany.ftb", "Austria.ftb", "UK.ftb",
-                           "ALL_FUEL.FTB"}) {
+  for (const char *name :
+       {"default_fuel.ftb", "default_fuel_Deu.ftb", "Germany.ftb", "Austria.ftb", "UK.ftb", "ALL_FUEL.FTB"}) {
     SCOPED_TRACE(name);
     TFuelTable table;
     ASSERT_TRUE(ReadFuelFile(folder + name, table));

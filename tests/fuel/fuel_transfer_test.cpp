@@ -19,18 +19,29 @@ TFuelTable Rows(int count) {
 }
 
 QByteArray Record(int position, int id) {
-  return "W401" + QByteArray::number(position) + ";" + QByteArray::number(id) + ";F" + QByteArray::number(id) +
-         ";11,8;0,00;0,000;0,0;0,00;0,00;0,00;0;";
+  return "W401" + QByteArray::number(position) + ";" + QByteArray::number(id) + ";F" +
+         QByteArray::number(id) + ";11,8;0,00;0,000;0,0;0,00;0,00;0,00;0;";
 }
 
-class FuelTransfer : public LinkFixture {};
+class FuelTransfer : public LinkFixture {
+protected:
+  // "W904" gets no answer: the transfer is over before the simulator has read it.
+  QByteArrayList Commands() {
+    WaitFor([this] { return !sim->Commands().isEmpty() && sim->Commands().last() == "W904"; }, 40);
+    return sim->Commands();
+  }
+  QByteArray Received() {
+    Commands();
+    return sim->Received();
+  }
+};
 } // namespace
 
 TEST_F(FuelTransfer, ReadTakesAsManyFuelsAsReported) {
   TFuelTable table = Rows(2); // emptied by the read
   const TTransferResult result = ReadFuelTable(*glb, table);
   EXPECT_TRUE(result.Complete());
-  EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR402\rR40101\rR40102\rR40103\rR40104\rW904\r");
+  EXPECT_EQ(Received(), "HFAYNUZ795\rR402\rR40101\rR40102\rR40103\rR40104\rW904\r");
   ASSERT_EQ(table.size(), 4);
   EXPECT_EQ(table[1].Description, "Light oil");
   EXPECT_EQ(table[1].ID, 3);
@@ -44,7 +55,7 @@ TEST_F(FuelTransfer, ReadOfAnEmptyInstrumentStillEndsTheExchange) {
   TFuelTable table = Rows(3);
   EXPECT_TRUE(ReadFuelTable(*glb, table).Complete());
   EXPECT_TRUE(table.isEmpty());
-  EXPECT_EQ(sim->Commands(), QByteArrayList({"HFAYNUZ795", "R402", "W904"}));
+  EXPECT_EQ(Commands(), QByteArrayList({"HFAYNUZ795", "R402", "W904"}));
 }
 
 TEST_F(FuelTransfer, UnansweredCountEndsWithoutW904) {
@@ -54,7 +65,7 @@ TEST_F(FuelTransfer, UnansweredCountEndsWithoutW904) {
   EXPECT_EQ(result.Outcome, TTransferOutcome::NoAnswer);
   EXPECT_EQ(result.Command, "R402");
   EXPECT_TRUE(table.isEmpty());
-  EXPECT_EQ(sim->Commands(), QByteArrayList({"HFAYNUZ795", "R402"}));
+  EXPECT_EQ(Commands(), QByteArrayList({"HFAYNUZ795", "R402"}));
   EXPECT_EQ(glb->ErrorText, StrError(Err::NoAnswer));
 }
 
@@ -74,7 +85,7 @@ TEST_F(FuelTransfer, UnansweredRecordKeepsTheFuelsBeforeItAndEndsWithW904) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(errorWhenShown, StrError(Err::NoAnswer));
   EXPECT_EQ(table.size(), 2);
-  EXPECT_EQ(sim->Commands(), QByteArrayList({"HFAYNUZ795", "R402", "R40101", "R40102", "R40103", "W904"}));
+  EXPECT_EQ(Commands(), QByteArrayList({"HFAYNUZ795", "R402", "R40101", "R40102", "R40103", "W904"}));
 }
 
 TEST_F(FuelTransfer, CountOutsideTwoDigitsIsAWrongAnswer) {
@@ -85,7 +96,7 @@ TEST_F(FuelTransfer, CountOutsideTwoDigitsIsAWrongAnswer) {
     TFuelTable table;
     const TTransferResult result = ReadFuelTable(*glb, table);
     EXPECT_EQ(result.Outcome, TTransferOutcome::WrongAnswer);
-    EXPECT_EQ(sim->Commands(), QByteArrayList({"HFAYNUZ795", "R402"}));
+    EXPECT_EQ(Commands(), QByteArrayList({"HFAYNUZ795", "R402"}));
   }
 }
 
@@ -94,8 +105,8 @@ TEST_F(FuelTransfer, SendWritesPositionsAndTheCount) {
   std::swap(table[0], table[2]); // a moved row goes under its new place whatever its N says
   const TTransferResult result = SendFuelTable(*glb, table);
   EXPECT_TRUE(result.Complete());
-  EXPECT_EQ(sim->Received(), "HFAYNUZ795\r" + Record(1, 3) + "\r" + Record(2, 2) + "\r" + Record(3, 1) +
-                                 "\rW4023;X;X;\rW904\r");
+  EXPECT_EQ(Received(), "HFAYNUZ795\r" + Record(1, 3) + "\r" + Record(2, 2) + "\r" + Record(3, 1) +
+                            "\rW4023;X;X;\rW904\r");
   // What the instrument took reads back under the new numbers.
   TFuelTable back;
   EXPECT_TRUE(ReadFuelTable(*glb, back).Complete());
@@ -106,7 +117,7 @@ TEST_F(FuelTransfer, SendWritesPositionsAndTheCount) {
 
 TEST_F(FuelTransfer, SendOfAnEmptyTableWritesCountZero) {
   EXPECT_TRUE(SendFuelTable(*glb, {}).Complete());
-  EXPECT_EQ(sim->Commands(), QByteArrayList({"HFAYNUZ795", "W4020;X;X;", "W904"}));
+  EXPECT_EQ(Commands(), QByteArrayList({"HFAYNUZ795", "W4020;X;X;", "W904"}));
   EXPECT_TRUE(sim->State.Fuel.Records.isEmpty());
 }
 
@@ -119,7 +130,7 @@ TEST_F(FuelTransfer, SendOf35RowsWritesThirtyAndStepsTheGaugeForEveryRow) {
     }
   });
   EXPECT_TRUE(SendFuelTable(*glb, Rows(35)).Complete());
-  const QByteArrayList commands = sim->Commands();
+  const QByteArrayList commands = Commands();
   ASSERT_EQ(commands.size(), 1 + 30 + 2);
   EXPECT_EQ(commands[30], Record(30, 30));
   EXPECT_EQ(commands[31], "W40230;X;X;");
@@ -135,7 +146,7 @@ TEST_F(FuelTransfer, UnansweredWriteIsFollowedByTheCountOfThatFuel) {
   EXPECT_EQ(result.Outcome, TTransferOutcome::Done);
   EXPECT_EQ(result.Missing, QByteArrayList({"W4013"}));
   EXPECT_EQ(result.Problem(*glb), "No answer from Instrument (W4013)");
-  EXPECT_EQ(sim->Commands(),
+  EXPECT_EQ(Commands(),
             QByteArrayList({"HFAYNUZ795", Record(1, 1), Record(2, 2), Record(3, 3), "W4023;X;X;", "W904"}));
   EXPECT_TRUE(dialogs.entries.isEmpty());
 }
@@ -148,7 +159,7 @@ TEST_F(FuelTransfer, AbortStopsTheSendWithoutClosingWrites) {
   });
   const TTransferResult result = SendFuelTable(*glb, Rows(4));
   EXPECT_EQ(result.Outcome, TTransferOutcome::Stopped);
-  EXPECT_FALSE(sim->Received().contains("W402"));
-  EXPECT_FALSE(sim->Received().contains("W904"));
+  EXPECT_FALSE(Received().contains("W402"));
+  EXPECT_FALSE(sim->Received().contains("W904")); // Received() waited for it
   EXPECT_FALSE(glb->Busy);
 }

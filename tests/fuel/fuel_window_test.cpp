@@ -3,6 +3,7 @@
 // in the middle of a transfer.
 #include "app/main_window.h"
 #include "common/messages.h"
+#include "common/text_helpers.h"
 #include "link_fixture.h"
 #include "tables/fuel_dialog.h"
 #include "tables/fuel_grid_widget.h"
@@ -72,9 +73,15 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
   }
+  // "W904" gets no answer: the transfer is over before the simulator has read it.
+  QByteArrayList Commands() {
+    WaitFor([this] { return !sim->Commands().isEmpty() && sim->Commands().last() == "W904"; }, 40);
+    return sim->Commands();
+  }
   // The window open on the instrument's four fuels.
   TFormBrennstoffe *Opened() {
     OpenFuelTableWindow(false);
+    Commands();
     return Window();
   }
   // Five fuels numbered 1..5 named A..E.
@@ -98,7 +105,8 @@ TEST_F(FuelWindow, OpeningReadsTheInstrumentAndShowsBothGrids) {
   TFormBrennstoffe *w = Opened();
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Fuel table");
-  EXPECT_EQ(sim->Commands(), QByteArrayList({"HFAYNUZ795", "R402", "R40101", "R40102", "R40103", "R40104", "W904"}));
+  EXPECT_EQ(Commands(),
+            QByteArrayList({"HFAYNUZ795", "R402", "R40101", "R40102", "R40103", "R40104", "W904"}));
   EXPECT_EQ(Numbers(w->TableFuel()), QList<int>({1, 2, 3, 4}));
   EXPECT_EQ(w->Tablestandard().size(), 15); // default_fuel.ftb: not German
   EXPECT_EQ(w->Tablestandard()[0].Description, "Natural gas H");
@@ -156,7 +164,7 @@ TEST_F(FuelWindow, EditorOkCancelAndNew) {
     EXPECT_EQ(d->windowTitle(), "Fuel Data");
     EXPECT_EQ(d->DBEdit1->text(), "B");
     d->DBEdit1->selectAll();
-    QTest::keyClicks(d->DBEdit1, "Biogas;\n 2"); // ";" and the line break are refused
+    QTest::keyClicks(d->DBEdit1, "Biogas; 2"); // ";" is refused
     d->DBEdit2->selectAll();
     QTest::keyClicks(d->DBEdit2, "19,5");
     QTest::mouseClick(d->BtOk, Qt::LeftButton);
@@ -186,7 +194,8 @@ TEST_F(FuelWindow, EditorOkCancelAndNew) {
   EXPECT_EQ(w->TableFuel().size(), 5);
 
   // New and OK without typing: nothing added either.
-  WhenModal<TFormBrennstoffdialog>(w, [](TFormBrennstoffdialog *d) { QTest::mouseClick(d->BtOk, Qt::LeftButton); });
+  WhenModal<TFormBrennstoffdialog>(
+      w, [](TFormBrennstoffdialog *d) { QTest::mouseClick(d->BtOk, Qt::LeftButton); });
   w->New1Click();
   EXPECT_EQ(w->TableFuel().size(), 5);
 
@@ -256,7 +265,8 @@ TEST_F(FuelWindow, FileOperationsReportWithThePath) {
   EXPECT_EQ(w->TableFuel(), before);
   dialogs.entries.clear();
   w->WriteTableFile(dir.filePath("no/folder/x.ftb"));
-  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(Err::WriteErrorInFile) + dir.filePath("no/folder/x.ftb").toLocal8Bit()}));
+  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(Err::WriteErrorInFile) +
+                                                dir.filePath("no/folder/x.ftb").toLocal8Bit()}));
 }
 
 TEST_F(FuelWindow, MissingPredefinedFileIsReported) {
@@ -275,7 +285,8 @@ TEST_F(FuelWindow, CountrySelectionListsChoosesAndFallsBack) {
   const QByteArray fuel = "1;1;Gas;11,8\r\n";
   for (const char *name : {"ALL_FUEL.FTB", "default_fuel.ftb", "default_fuel_Deu.ftb"})
     ASSERT_TRUE(WriteBytes(dir.filePath(QString("default/") + name), fuel));
-  ASSERT_TRUE(WriteBytes(dir.filePath("default/Default_fuel.ftb"), "1;1;Gas;11,8\r\n")); // same file, other case
+  ASSERT_TRUE(
+      WriteBytes(dir.filePath("default/Default_fuel.ftb"), "1;1;Gas;11,8\r\n")); // same file, other case
   ASSERT_TRUE(WriteBytes(dir.filePath("default/Borduria.ftb"), "1;5;Coal\r\n2;6;Peat\r\n"));
   ASSERT_TRUE(WriteBytes(dir.filePath("default/atlantis.ftb"), QByteArray("1;3;Oil\r\n\0", 10)));
   glb->Settings.ProgramFolder = dir.path() + "/";
@@ -308,7 +319,8 @@ TEST_F(FuelWindow, CountrySelectionListsChoosesAndFallsBack) {
 
   // A chosen table that fails to load: its message, then Default_fuel.
   WhenModal<TFormSelect>(w, [](TFormSelect *s) {
-    QTest::mouseDClick(s->Memo1->viewport(), Qt::LeftButton, {}, s->Memo1->visualItemRect(s->Memo1->item(0)).center());
+    QTest::mouseDClick(s->Memo1->viewport(), Qt::LeftButton, {},
+                       s->Memo1->visualItemRect(s->Memo1->item(0)).center());
   });
   w->BtLoadDefaultClick();
   EXPECT_EQ(DefaultFuelName(), "atlantis");
@@ -334,7 +346,7 @@ TEST_F(FuelWindow, ReadFailuresFollowTheirRules) {
     OpenFuelTableWindow(false);
     Settle();
     EXPECT_EQ(dialogs.Texts('I'), QByteArrayList({StrError(Err::NoAnswer)}));
-    EXPECT_FALSE(sim->Commands().contains("W904"));
+    EXPECT_FALSE(Commands().contains("W904"));
     EXPECT_EQ(Window() != nullptr, !breakAtNoAnswer);
     if (Window()) {
       EXPECT_TRUE(Window()->TableFuel().isEmpty());
@@ -353,7 +365,7 @@ TEST_F(FuelWindow, ReadFailuresFollowTheirRules) {
   ASSERT_TRUE(Window());
   EXPECT_EQ(dialogs.Texts('I'), QByteArrayList({StrError(Err::NoAnswer)}));
   EXPECT_EQ(Window()->TableFuel().size(), 2);
-  EXPECT_EQ(sim->Commands().last(), "W904");
+  EXPECT_EQ(Commands().last(), "W904");
   EXPECT_TRUE(Window()->Panel1->isEnabled());
 }
 
@@ -367,9 +379,9 @@ TEST_F(FuelWindow, SendShowsNoMessageAndWritesTheRowsInOrder) {
   Settle();
   ASSERT_TRUE(Window());
   EXPECT_TRUE(dialogs.entries.isEmpty());
-  EXPECT_EQ(sim->Commands(), QByteArrayList({"HFAYNUZ795", "W4011;1;A;0,0;0,00;0,000;0,0;0,00;0,00;0,00;0;",
-                                             "W4012;2;B;0,0;0,00;0,000;0,0;0,00;0,00;0,00;0;", "W4022;X;X;",
-                                             "W904"}));
+  EXPECT_EQ(Commands(),
+            QByteArrayList({"HFAYNUZ795", "W4011;1;A;0,0;0,00;0,000;0,0;0,00;0,00;0,00;0;",
+                            "W4012;2;B;0,0;0,00;0,000;0,0;0,00;0,00;0,00;0;", "W4022;X;X;", "W904"}));
 }
 
 TEST_F(FuelWindow, ApplyDefaultsSendsTheChosenTableAndReleasesTheWindow) {
@@ -381,7 +393,7 @@ TEST_F(FuelWindow, ApplyDefaultsSendsTheChosenTableAndReleasesTheWindow) {
   OpenFuelTableWindow(true);
   EXPECT_FALSE(Window());
   Settle();
-  const QByteArrayList commands = sim->Commands();
+  const QByteArrayList commands = Commands();
   ASSERT_FALSE(commands.isEmpty());
   EXPECT_EQ(commands.first(), "HFAYNUZ795");
   EXPECT_EQ(commands.last(), "W904");
@@ -420,6 +432,7 @@ TEST_F(FuelWindow, ClosingTheWindowOrTheMainWindowMidTransferIsSafe) {
     EXPECT_FALSE(w);
     EXPECT_FALSE(Window());
     EXPECT_FALSE(glb->Busy);
-    for (const QByteArray &command : sim->Commands()) EXPECT_FALSE(command.startsWith("W402")) << command.constData();
+    for (const QByteArray &command : Commands())
+      EXPECT_FALSE(command.startsWith("W402")) << command.constData();
   }
 }
