@@ -2,6 +2,7 @@
 // editor, the country selection, the transfers' messages, apply-defaults mode and closing
 // in the middle of a transfer.
 #include "app/main_window.h"
+#include "app/window_registry.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "link_fixture.h"
@@ -9,6 +10,7 @@
 #include "tables/fuel_grid_widget.h"
 #include "tables/fuel_select_window.h"
 #include "tables/fuel_window.h"
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 // Runs act on the modal dialog of class D as soon as it is up.
@@ -124,6 +127,25 @@ TEST_F(FuelWindow, OpeningReadsTheInstrumentAndShowsBothGrids) {
   EXPECT_GE(w->width(), ScaleToScreen(645));
   EXPECT_GE(w->height(), ScaleToScreen(355));
   EXPECT_TRUE(dialogs.entries.isEmpty());
+}
+
+TEST_F(FuelWindow, RegisteredForTheMainWindowTheFileMenuAndInitialize) {
+  EXPECT_TRUE(main->ToolButton("BtFueltable")->isEnabled());
+  EXPECT_TRUE(main->MenuItem("MnFuel")->isEnabled());
+  const TWindowEntry *entry = FindWindowEntry("TFormBrennstoffe");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->FilterIndex, 1);
+  EXPECT_EQ(entry->LoadExtension, ".ftb");
+  EXPECT_EQ(entry->SaveExtension, ".ftb");
+  EXPECT_EQ(entry->InitializeOrder, 3);
+  // The File menu's load and save reach the window's file operations.
+  QTemporaryDir dir;
+  TFormBrennstoffe *w = Opened();
+  const TFuelTable read = w->TableFuel();
+  entry->Save(w, dir.filePath("x.ftb"));
+  w->SetTableFuel({});
+  entry->Load(w, dir.filePath("x.ftb"));
+  EXPECT_EQ(w->TableFuel(), read);
 }
 
 TEST_F(FuelWindow, NumberingAfterDropDeleteAndMoves) {
