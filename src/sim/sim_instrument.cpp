@@ -44,6 +44,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterBaseHandlers(*this);
   RegisterAdjustmentHandlers(*this);
   RegisterOptionHandlers(*this);
+  RegisterViewPrinterHandlers(*this);
 }
 
 TSimInstrument::~TSimInstrument() {

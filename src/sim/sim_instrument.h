@@ -25,6 +25,9 @@ struct TSimState {
   QMap<int, QByteArray> Parameters; // parameter number -> data as last written/read
   qint64 ClockOffsetSecs = 0;       // instrument clock = host clock + offset
   QByteArray LastClosingWrite;      // the last closing write command seen
+  // Parameters with an index ("130" + page, "132" + table + part): "13003" -> data.
+  QMap<QByteArray, QByteArray> Indexed;
+  int TestPrints = 0; // "W202" received
 };
 
 class TSimInstrument : public QObject {
@@ -48,8 +51,8 @@ public:
   void SetNeedsService(const QByteArray &prefix) { serviceOnly_.insert(prefix); }
 
   // --- Transcript ---------------------------------------------------------------
-  QByteArray Received() const { return received_; } // every byte from the computer
-  QByteArray Sent() const { return sent_; }         // every byte to the computer
+  QByteArray Received() const { return received_; }     // every byte from the computer
+  QByteArray Sent() const { return sent_; }             // every byte to the computer
   QByteArrayList Commands() const { return commands_; } // command lines, without CR
   void ClearTranscript();
 
@@ -125,3 +128,4 @@ private:
 void RegisterBaseHandlers(TSimInstrument &sim);
 void RegisterAdjustmentHandlers(TSimInstrument &sim);
 void RegisterOptionHandlers(TSimInstrument &sim);
+void RegisterViewPrinterHandlers(TSimInstrument &sim);
