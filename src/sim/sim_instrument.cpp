@@ -78,6 +78,10 @@ TSimInstrument::TAnswer TSimInstrument::Answer(const QByteArray &command) {
       bestLength = entry.first.size();
     }
   if (!best) return QByteArray("?");
+  // Commands of the service exchange are refused outside it, as the instrument does.
+  if (!State.ServiceMode)
+    for (const QByteArray &prefix : serviceOnly_)
+      if (command.startsWith(prefix)) return QByteArray("?");
   return (*best)(command);
 }
 

@@ -47,8 +47,13 @@ public:
 
   // Command handlers: the handler with the longest matching prefix answers a command.
   void AddHandler(const QByteArray &prefix, THandler handler);
-  // Whether a command is one that needs the service exchange to be open.
+  // Commands starting with this text are refused ("?") unless the service exchange is open.
   void SetNeedsService(const QByteArray &prefix) { serviceOnly_.insert(prefix); }
+  // A handler for a command of the service exchange (AddHandler + SetNeedsService).
+  void AddServiceHandler(const QByteArray &prefix, THandler handler) {
+    SetNeedsService(prefix);
+    AddHandler(prefix, std::move(handler));
+  }
 
   // --- Transcript ---------------------------------------------------------------
   QByteArray Received() const { return received_; }     // every byte from the computer
