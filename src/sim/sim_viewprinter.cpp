@@ -58,8 +58,8 @@ QByteArray Key(int parameter, const QList<int> &indexes) {
 // A closing write with its fixed value.
 void AddClosing(TSimInstrument &sim, const QByteArray &command) {
   TSimState &state = sim.State;
-  sim.AddHandler(command.left(4), [&state, command](const QByteArray &received) -> TAnswer {
-    if (!state.ServiceMode || received != command) return kRefused;
+  sim.AddServiceHandler(command.left(4), [&state, command](const QByteArray &received) -> TAnswer {
+    if (received != command) return kRefused;
     state.LastClosingWrite = received;
     return kOk;
   });
@@ -68,21 +68,23 @@ void AddClosing(TSimInstrument &sim, const QByteArray &command) {
 // A parameter read and written in 8 fields per index.
 void AddFieldTable(TSimInstrument &sim, int parameter, const QList<int> &limits) {
   TSimState &state = sim.State;
-  sim.AddHandler(Cmd::Read(parameter), [&state, parameter, limits](const QByteArray &command) -> TAnswer {
-    QList<int> indexes;
-    if (!state.ServiceMode || command.size() != 4 + 2 * limits.size() || !Indexes(command, limits, indexes))
-      return kRefused;
-    return state.Indexed.value(Key(parameter, indexes), FieldsOf({255, 255, 255, 255, 255, 255, 255, 255}));
-  });
-  sim.AddHandler(Cmd::Write(parameter, {}),
-                 [&state, parameter, limits](const QByteArray &command) -> TAnswer {
-                   QList<int> indexes;
-                   if (!state.ServiceMode || !Indexes(command, limits, indexes)) return kRefused;
-                   const std::optional<QByteArray> fields = Fields(command.mid(4 + 2 * limits.size()));
-                   if (!fields) return kRefused;
-                   state.Indexed[Key(parameter, indexes)] = *fields;
-                   return kOk;
-                 });
+  sim.AddServiceHandler(Cmd::Read(parameter),
+                        [&state, parameter, limits](const QByteArray &command) -> TAnswer {
+                          QList<int> indexes;
+                          if (command.size() != 4 + 2 * limits.size() || !Indexes(command, limits, indexes))
+                            return kRefused;
+                          return state.Indexed.value(Key(parameter, indexes),
+                                                     FieldsOf({255, 255, 255, 255, 255, 255, 255, 255}));
+                        });
+  sim.AddServiceHandler(Cmd::Write(parameter, {}),
+                        [&state, parameter, limits](const QByteArray &command) -> TAnswer {
+                          QList<int> indexes;
+                          if (!Indexes(command, limits, indexes)) return kRefused;
+                          const std::optional<QByteArray> fields = Fields(command.mid(4 + 2 * limits.size()));
+                          if (!fields) return kRefused;
+                          state.Indexed[Key(parameter, indexes)] = *fields;
+                          return kOk;
+                        });
 }
 } // namespace
 
@@ -113,24 +115,23 @@ void RegisterViewPrinterHandlers(TSimInstrument &sim) {
   const QByteArrayList lines = {"Heating service", "Main street 1", "", "", "Signature:", ""};
   for (int i = 0; i < lines.size(); ++i) state.Indexed[Key(PrinterWire::kTextLine, {i})] = lines[i];
   const QList<int> lineLimit = {PrinterWire::kTextLineCount};
-  sim.AddHandler(Cmd::Read(PrinterWire::kTextLine),
-                 [&state, lineLimit](const QByteArray &command) -> TAnswer {
-                   QList<int> index;
-                   if (!state.ServiceMode || command.size() != 6 || !Indexes(command, lineLimit, index))
-                     return kRefused;
-                   return state.Indexed.value(Key(PrinterWire::kTextLine, index));
-                 });
-  sim.AddHandler(
+  sim.AddServiceHandler(Cmd::Read(PrinterWire::kTextLine),
+                        [&state, lineLimit](const QByteArray &command) -> TAnswer {
+                          QList<int> index;
+                          if (command.size() != 6 || !Indexes(command, lineLimit, index)) return kRefused;
+                          return state.Indexed.value(Key(PrinterWire::kTextLine, index));
+                        });
+  sim.AddServiceHandler(
       Cmd::Write(PrinterWire::kTextLine, {}), [&state, lineLimit](const QByteArray &command) -> TAnswer {
         QList<int> index;
-        if (!state.ServiceMode || !Indexes(command, lineLimit, index)) return kRefused;
+        if (!Indexes(command, lineLimit, index)) return kRefused;
         state.Indexed[Key(PrinterWire::kTextLine, index)] = command.mid(6, PrinterWire::kTextLineLength);
         return kOk;
       });
   AddClosing(sim, Cmd::kClosePrinterLine);
 
-  sim.AddHandler(Cmd::kTestPrint, [&state](const QByteArray &command) -> TAnswer {
-    if (!state.ServiceMode || command != Cmd::kTestPrint) return kRefused;
+  sim.AddServiceHandler(Cmd::kTestPrint, [&state](const QByteArray &command) -> TAnswer {
+    if (command != Cmd::kTestPrint) return kRefused;
     ++state.TestPrints;
     return kOk;
   });
