@@ -48,7 +48,7 @@ QWidget *ListPage(const QString &name, QWidget *list) {
 }
 } // namespace
 
-TFormView::TFormView() : TTableWindow("FormView", "Viewtables", "View Tables") {
+TFormView::TFormView() : TTableWindow("FormView", {}, "View Tables") {
   QWidget *body = Body();
   auto *outer = new QVBoxLayout(body);
 
