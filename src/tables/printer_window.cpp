@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -291,9 +292,12 @@ bool TFormprinter::ImageMouseDown(int y) {
     return true;
   }
   dragRow_ = -1;
+  QPointer<TFormprinter> self(this);
   const std::optional<QByteArray> text =
       InputBox(StrTable(Label::HeadFootLines), StrTable(Label::Line) + QByteArray::number(line + 1),
                tables_.Lines[size_t(line)]);
+  // The input box waits in an event loop of its own: the window may have gone meanwhile.
+  if (!self || Closed()) return false;
   if (text) {
     tables_.Lines[size_t(line)] = StoredTextLine(*text);
     DrawPrintout();
