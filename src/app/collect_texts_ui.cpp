@@ -10,6 +10,7 @@
 #include "link/comport_dialog.h"
 #include "link/diagnostic_window.h"
 #include "link/terminal_window.h"
+#include "live/screenview_window.h"
 #include "tables/adjustments_window.h"
 #include "tables/options_window.h"
 #include <cstdio>
@@ -39,6 +40,7 @@ bool CollectAllWindowTexts(TFormMain &main, const QString &fileName) {
   CollectChild<TFormTerminal>();
   CollectChild<TFormadjust>();
   CollectChild<TFormOption>();
+  CollectChild<TFormScreenview>();
   QString error;
   if (!SaveLanguageFile(fileName, LanguageState().FormList, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));

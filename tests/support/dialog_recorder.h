@@ -7,13 +7,14 @@
 class TDialogRecorder : public TUserDialogs {
 public:
   struct Entry {
-    char kind; // 'E' error, 'I' info, 'Q' question
+    char kind; // 'E' error, 'I' info, 'Q' question, 'P' plain message
     QByteArray text;
   };
   TDialogRecorder() { SetUserDialogs(this); }
   ~TDialogRecorder() override { SetUserDialogs(nullptr); }
   void Error(const QByteArray &text) override { entries.append({'E', text}); }
   void Info(const QByteArray &text) override { entries.append({'I', text}); }
+  void Plain(const QByteArray &text) override { entries.append({'P', text}); }
   bool YesNo(const QByteArray &text) override {
     entries.append({'Q', text});
     return answers.isEmpty() ? false : answers.takeFirst();
