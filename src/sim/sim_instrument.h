@@ -48,8 +48,8 @@ public:
   void SetNeedsService(const QByteArray &prefix) { serviceOnly_.insert(prefix); }
 
   // --- Transcript ---------------------------------------------------------------
-  QByteArray Received() const { return received_; } // every byte from the computer
-  QByteArray Sent() const { return sent_; }         // every byte to the computer
+  QByteArray Received() const { return received_; }     // every byte from the computer
+  QByteArray Sent() const { return sent_; }             // every byte to the computer
   QByteArrayList Commands() const { return commands_; } // command lines, without CR
   void ClearTranscript();
 
@@ -70,7 +70,9 @@ public:
   int BaudPacing() const { return paceBaud_; }
   // Every answer line passes through this filter before it is sent (e.g. garbled when the
   // two ends run at different line speeds).
-  void SetAnswerFilter(std::function<QByteArray(const QByteArray &)> filter) { answerFilter_ = std::move(filter); }
+  void SetAnswerFilter(std::function<QByteArray(const QByteArray &)> filter) {
+    answerFilter_ = std::move(filter);
+  }
   // The speed the computer's side of the line is set to (0 when unknown).
   int ComputerBaud() const;
   // Writes bytes to the computer now, outside any answer.
