@@ -5,6 +5,7 @@
 //                for an empty slot;
 //   values line  16 fields separated by ";": the value of each slot as decimal text.
 // Shared by the online display and the simulated instrument.
+#include "common/quantity_catalogue.h"
 #include <QByteArray>
 #include <array>
 
@@ -12,7 +13,7 @@ namespace Online {
 inline constexpr int kSlots = 16;
 inline constexpr char kNamesMark = '*';
 inline constexpr char kSeparator = ';';
-inline constexpr int kEmptyCode = 255; // empty slot
+inline constexpr int kEmptyCode = kQuantityEmpty;
 // Longest line kept while assembling: a real line is well below 200 bytes (16 fields of a
 // few characters); anything longer is noise and is dropped whole.
 inline constexpr int kMaxLine = 1024;
