@@ -10,6 +10,7 @@
 #include "link/comport_dialog.h"
 #include "link/diagnostic_window.h"
 #include "link/terminal_window.h"
+#include "live/onlineview_window.h"
 #include "live/screenview_window.h"
 #include "tables/adjustments_window.h"
 #include "tables/options_window.h"
@@ -40,6 +41,7 @@ bool CollectAllWindowTexts(TFormMain &main, const QString &fileName) {
   CollectChild<TFormTerminal>();
   CollectChild<TFormadjust>();
   CollectChild<TFormOption>();
+  CollectChild<TFormOnlineview>();
   CollectChild<TFormScreenview>();
   QString error;
   if (!SaveLanguageFile(fileName, LanguageState().FormList, &error)) {

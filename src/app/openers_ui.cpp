@@ -6,6 +6,7 @@
 #include "link/comport_dialog.h"
 #include "link/diagnostic_window.h"
 #include "link/terminal_window.h"
+#include "live/onlineview_window.h"
 #include "live/screenview_window.h"
 
 // One block per window: the component names of its menu items and tool buttons, and its
@@ -19,5 +20,7 @@ void ConnectOpeners(TFormMain &main) {
   main.SetOpener("Adjustments1", [] { OpenAdjustmentsWindow(false); });
   main.SetOpener("options1", [] { OpenOptionsWindow(false); });
   main.SetOpener("BtOptions", [] { OpenOptionsWindow(false); });
+  main.SetOpener("OnlineView1", [] { OpenOnlineviewWindow(); });
+  main.SetOpener("btDataView", [] { OpenOnlineviewWindow(); });
   main.SetOpener("MnScreen", [] { OpenScreenviewWindow(); });
 }
