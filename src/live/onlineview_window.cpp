@@ -226,6 +226,7 @@ void TFormOnlineview::Timer1Timer() {
 
 void TFormOnlineview::OnValuesLine(const TSlotCodes &codes, const TSlotValues &values) {
   valuesThisTick_ = true;
+  ++linesDecoded_;
   if (!recorder_.Recording()) return;
   if (!recorder_.Record(Now(), codes, values)) {
     BtRecord->setText("REC");

@@ -50,6 +50,8 @@ public:
   TOnlineTrend *Trend() const { return trend_; }
   // Trend redraws so far (at most one per tick).
   int Redraws() const { return redraws_; }
+  // Values lines decoded since the window was created.
+  int LinesDecoded() const { return linesDecoded_; }
 
   QLabel *LabelStatus = nullptr;
   QPushButton *BtExit = nullptr;
@@ -84,6 +86,7 @@ private:
   bool valuesThisTick_ = false;
   bool trendDirty_ = false;
   int redraws_ = 0;
+  int linesDecoded_ = 0;
   QElapsedTimer clock_;
 };
 
