@@ -87,6 +87,7 @@ void TFormOnlineview::CreateControls() {
   BtTrend =
       makeButton("BtTrend", "TREND", "Show the trend of the chosen values (click a value to choose it)");
   BtTrend->setCheckable(true);
+  BtRecord->setCheckable(true); // pressed (and its caption red) while recording
 
   ImageInfo = new TImage("ImageInfo", body);
   ImageInfo->setPixmap(InfoSignPixmap(24, 24));
@@ -229,7 +230,7 @@ void TFormOnlineview::OnValuesLine(const TSlotCodes &codes, const TSlotValues &v
   ++linesDecoded_;
   if (!recorder_.Recording()) return;
   if (!recorder_.Record(Now(), codes, values)) {
-    BtRecord->setText("REC");
+    ShowRecording(false);
     ShowError(StrError(16) + ": " + recorder_.Path().toLocal8Bit() + " (" + recorder_.LastError + ")");
   }
 }
@@ -276,13 +277,20 @@ bool TFormOnlineview::StartRecording(const QString &path) {
     ShowError(StrError(16) + ": " + path.toLocal8Bit() + " (" + recorder_.LastError + ")");
     return false;
   }
-  BtRecord->setText("STOP");
+  ShowRecording(true);
   return true;
 }
 
 void TFormOnlineview::StopRecording() {
   recorder_.Stop();
-  if (BtRecord) BtRecord->setText("REC");
+  ShowRecording(false);
+}
+
+void TFormOnlineview::ShowRecording(bool on) {
+  BtRecord->setChecked(on);
+  QPalette palette = BtRecord->palette();
+  palette.setColor(QPalette::ButtonText, on ? QColor(255, 0, 0) : QColor(0, 0, 0));
+  BtRecord->setPalette(palette);
 }
 
 void TFormOnlineview::BtRecordClick() {
@@ -290,6 +298,7 @@ void TFormOnlineview::BtRecordClick() {
     StopRecording();
     return;
   }
+  ShowRecording(false); // until a file is chosen and created
   const QString path = QFileDialog::getSaveFileName(this, "Record online values", QString(), "CSV (*.csv)");
   if (!path.isEmpty()) StartRecording(path);
 }

@@ -74,6 +74,7 @@ private:
   void FindLabels();
   void ShowTexts();
   void UpdateTrend();
+  void ShowRecording(bool on);
   void SetMainStatus(const QByteArray &caption, const QColor &lamp);
   void OnValuesLine(const TSlotCodes &codes, const TSlotValues &values);
 

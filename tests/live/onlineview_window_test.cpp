@@ -138,7 +138,7 @@ TEST_F(Onlineview, RecordingWritesEveryValuesLineAsItComes) {
   QTemporaryDir dir;
   const QString path = dir.filePath("online.csv");
   ASSERT_TRUE(Window()->StartRecording(path));
-  EXPECT_EQ(Window()->BtRecord->text(), "STOP");
+  EXPECT_TRUE(Window()->BtRecord->isChecked());
   TSimLive *live = TSimLive::Of(*sim);
   ASSERT_TRUE(PollUntil([&] { return live->ValuesLinesSent() >= 3 && Window()->Model().LinkState() == 2; }));
   // Read while still recording: every line so far is complete on disk.
@@ -157,7 +157,7 @@ TEST_F(Onlineview, RecordingWritesEveryValuesLineAsItComes) {
   EXPECT_TRUE(lines.last().isEmpty()); // ends with a whole line
   Window()->BtRecord->click();
   EXPECT_FALSE(Window()->Recording());
-  EXPECT_EQ(Window()->BtRecord->text(), "REC");
+  EXPECT_FALSE(Window()->BtRecord->isChecked());
 
   EXPECT_FALSE(Window()->StartRecording(dir.filePath("missing/online.csv")));
   EXPECT_EQ(dialogs.Texts('E').size(), 1);

@@ -35,6 +35,10 @@ protected:
   // The next exchange works at the normal speed (an instrument left at another speed, or
   // a port left at another speed, would answer garbage).
   bool LinkWorksAtNormalSpeed() {
+    // The answer to the last "R000" is not read by the reading: wait until the instrument has
+    // had it, then throw away what it sent, as the next transfer's Drain would.
+    WaitFor([&] { return sim->Received().isEmpty() || sim->Received().endsWith("\r"); });
+    glb->FlushInput();
     glb->ErrorText.clear();
     glb->SendCommand(Cmd::Line(Cmd::kIdentity));
     return glb->ReadAnswer() == sim->State.Identity;
