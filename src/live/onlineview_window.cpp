@@ -190,10 +190,17 @@ void TFormOnlineview::SetMainStatus(const QByteArray &caption, const QColor &lam
   main->Shapers232out->SetBrushColor(lamp);
 }
 
-// Each activation starts the instrument's online output again; no answer is read.
+// Each activation starts the instrument's online output again; no answer is read. While
+// another window's transfer runs, "W904" would end its service exchange in the middle: it
+// waits for the transfer's end.
 void TFormOnlineview::FormActivate() {
   TGlb *glb = TGlb::Instance();
   if (!glb || Closed()) return;
+  if (glb->Busy) {
+    w904Pending_ = true;
+    return;
+  }
+  w904Pending_ = false;
   RunTransfer(nullptr, [glb] { glb->SendCommand(Cmd::Line(Cmd::kEndExchange)); });
 }
 
@@ -205,6 +212,13 @@ void TFormOnlineview::Timer1Timer() {
   Timer3->stop();
   SetMainStatus(StrTable(kTableOnline), kLampOnline);
   TGlb *glb = TGlb::Instance();
+  // A transfer of another window is running: its answers are not ours to take.
+  if (glb && glb->Busy) return;
+  if (w904Pending_) {
+    QPointer<TFormOnlineview> self = this;
+    FormActivate();
+    if (!self || Closed()) return;
+  }
   QByteArray received;
   if (glb) {
     char buffer[4096];

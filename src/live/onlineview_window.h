@@ -85,6 +85,7 @@ private:
   std::array<bool, Online::kSlots> chosen_ {};
   int shownRevision_ = -1;
   bool valuesThisTick_ = false;
+  bool w904Pending_ = false;
   bool trendDirty_ = false;
   int redraws_ = 0;
   int linesDecoded_ = 0;

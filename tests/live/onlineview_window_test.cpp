@@ -107,6 +107,24 @@ TEST_F(Onlineview, InactiveItLeavesThePortAloneAndSaysNotActive) {
   other->close();
 }
 
+TEST_F(Onlineview, ATransferOfAnotherWindowKeepsItsAnswersAndItsServiceExchange) {
+  ASSERT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
+  TChildWindow *other = ActivateOther();
+  sim->ClearTranscript();
+  glb->Busy = true; // another window's transfer
+  main->Mdi()->setActiveSubWindow(Window());
+  sim->Inject("*3\r20.9\r");
+  ASSERT_TRUE(WaitFor([&] { return glb->Serial.DataAvailable(); }));
+  Window()->Timer1Timer();
+  EXPECT_TRUE(glb->Serial.DataAvailable()); // left for the transfer
+  EXPECT_EQ(Window()->Model().LinkState(), 0);
+  glb->Busy = false;
+  Window()->Timer1Timer(); // the transfer has ended: now "W904", then reading
+  ASSERT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
+  EXPECT_EQ(sim->Commands(), QByteArrayList {"W904"});
+  other->close();
+}
+
 TEST_F(Onlineview, ASilentInstrumentStaysAtNoDataWhileTheLampIsLit) {
   sim->SetSilent(true);
   TSimLive::Of(*sim)->SetOnlinePeriod(1000000);
