@@ -64,6 +64,13 @@ TFormScreenview::TFormScreenview() : TChildWindow("FormScreenview", "Screenview"
 void TFormScreenview::showEvent(QShowEvent *event) {
   if (!centred_) {
     centred_ = true;
+    // The picture must fit below the buttons whatever the frame and title bar take.
+    const int frame = height() - Body()->height();
+    const int needed = Image->geometry().bottom() + 1 + kMargin + frame;
+    if (needed > minimumHeight()) {
+      setMinimumHeight(needed);
+      if (height() < needed) resize(width(), needed);
+    }
     if (QMdiArea *area = mdiArea()) {
       const QSize room = area->viewport()->size();
       move(qMax(0, (room.width() - width()) / 2), qMax(0, (room.height() - height()) / 2));

@@ -115,7 +115,7 @@ void TSimLive::RenderDisplay() {
     if (!q || shown >= 12) continue;
     const QByteArray number = FloatToStrFixed(Value(code), 7, q->Decimals).replace(',', '.');
     const QByteArray text = QByteArray(q->Name).leftJustified(6, ' ', true) + number + ' ' + q->Unit;
-    DrawText(2 + (shown / 6) * 120, 12 + (shown % 6) * 9, text, false);
+    DrawText(2 + (shown / 6) * 120, 11 + (shown % 6) * 9, text, false);
     ++shown;
   }
   for (int x = 0; x < Screen::kWidth; ++x) SetPixel(x, Screen::kHeight - 1, true);
