@@ -1,8 +1,9 @@
 // vantorbench_live: the live views against references taken in the same run.
-//   online   CPU share of the online display while the simulated instrument sends values
-//            lines back to back at 115200 baud, against a reader that only drains the port
-//            on the same 100 ms tick (the least any reader must do); the simulator runs in
-//            the same process in both runs, so the difference is the display's own work
+//   online   CPU time of the online display's 100 ms tick (read, decode, labels, trend)
+//            while the simulated instrument sends values lines back to back at 115200 baud,
+//            as a share of a core, against a tick that only drains the port (the least any
+//            reader must do); both ticks are timed on the thread's own CPU clock, so the
+//            simulator (in the same process) does not count
 //   trend    one redraw of the trend chart (series update and painting) with 10 minutes of
 //            history for 16 slots, against the same chart holding one sample per slot
 // Build with -DVT_BENCH=ON (a release build) and run bin/vantorbench_live. It prints
@@ -34,6 +35,12 @@ double CpuSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+double ThreadCpuSeconds() {
+  timespec ts {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 void RunFor(int milliseconds) {
   QElapsedTimer t;
   t.start();
@@ -41,6 +48,7 @@ void RunFor(int milliseconds) {
 }
 
 struct TRun {
+  double tickCpu = 0; // inside the reader's ticks
   double cpu = 0;
   double wall = 0;
   int linesSent = 0;
@@ -68,26 +76,37 @@ TRun Stream(bool display, bool trend) {
     TFormMain main(glb);
     main.resize(1000, 800);
     main.show();
-    QTimer drain;
+    QTimer tick;
+    TFormOnlineview *window = nullptr;
     if (display) {
       OpenOnlineviewWindow();
-      if (trend) InstanceSlot<TFormOnlineview>()->BtTrendClick();
+      window = InstanceSlot<TFormOnlineview>().data();
+      window->Timer1->stop(); // its tick is driven (and timed) below
+      if (trend) window->BtTrendClick();
     } else {
       glb.SendCommand("W904\r");
-      QObject::connect(&drain, &QTimer::timeout, [&glb] {
+    }
+    bool measuring = false;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const double t0 = ThreadCpuSeconds();
+      if (window) {
+        window->Timer1Timer();
+      } else {
         char buffer[4096];
         while (glb.Serial.DataAvailable()) glb.Serial.ReadBuffer(buffer, int(sizeof buffer));
-      });
-      drain.start(100);
-    }
+      }
+      if (measuring) run.tickCpu += ThreadCpuSeconds() - t0;
+    });
+    tick.start(100);
     RunFor(500); // settle
     const int sentBefore = live->ValuesLinesSent();
-    TFormOnlineview *window = InstanceSlot<TFormOnlineview>().data();
     const int decodedBefore = window ? window->LinesDecoded() : 0;
     const double cpu0 = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
+    measuring = true;
     RunFor(kSeconds * 1000);
+    measuring = false;
     run.cpu = CpuSeconds() - cpu0;
     run.wall = double(wall.nsecsElapsed()) / 1e9;
     run.linesSent = live->ValuesLinesSent() - sentBefore;
@@ -144,17 +163,18 @@ int main(int argc, char **argv) {
   const TRun reference = Stream(false, false);
   const TRun plain = Stream(true, false);
   const TRun withTrend = Stream(true, true);
-  auto share = [&](const TRun &r) { return 100.0 * (r.cpu - reference.cpu) / r.wall; };
-  std::printf("online display, values lines back to back at 115200 baud, %d s each:\n", kSeconds);
-  std::printf("  reference (drain only)   %5.1f %% of a core, %d lines/s\n",
-              100.0 * reference.cpu / reference.wall, int(reference.linesSent / reference.wall));
+  auto share = [](const TRun &r) { return 100.0 * r.tickCpu / r.wall; };
+  std::printf("online display, values lines back to back at 115200 baud, %d s each (%d lines/s):\n", kSeconds,
+              int(plain.linesSent / plain.wall));
+  std::printf("  reference tick (drain only)   %6.3f %% of a core\n", share(reference));
+  std::printf("  display tick                  %6.3f %% of a core (ratio %.1f), %d of %d lines decoded\n",
+              share(plain), plain.tickCpu / reference.tickCpu, plain.linesShown, plain.linesSent);
+  std::printf("  display tick with trend       %6.3f %% of a core (ratio %.1f)\n", share(withTrend),
+              withTrend.tickCpu / reference.tickCpu);
   std::printf(
-      "  display                  %5.1f %% of a core, its own share %5.2f %% (ratio %.2f), %d of %d lines "
-      "decoded\n",
-      100.0 * plain.cpu / plain.wall, share(plain), plain.cpu / reference.cpu, plain.linesShown,
-      plain.linesSent);
-  std::printf("  display with trend       %5.1f %% of a core, its own share %5.2f %% (ratio %.2f)\n",
-              100.0 * withTrend.cpu / withTrend.wall, share(withTrend), withTrend.cpu / reference.cpu);
+      "  whole process (simulator included): reference %.1f %%, display %.1f %%, with trend %.1f %%\n",
+      100.0 * reference.cpu / reference.wall, 100.0 * plain.cpu / plain.wall,
+      100.0 * withTrend.cpu / withTrend.wall);
 
   const auto [refUpdate, refWhole] = TrendRedraw(1);
   const auto [fullUpdate, fullWhole] = TrendRedraw(TTrendHistory::kDefaultCapacity);
