@@ -49,10 +49,7 @@ void TChildWindow::closeEvent(QCloseEvent *event) {
     // The transfer's waits still run inside this window's handler: hide now, let the
     // transfer unwind quickly, delete afterwards (RunTransfer does).
     hide();
-    if (TGlb *glb = TGlb::Instance(); glb && !glb->Abort) {
-      glb->Abort = true;
-      abortSetByClose_ = true;
-    }
+    if (TGlb *glb = TGlb::Instance()) glb->RequestStop(TGlb::StopWindowClosed);
     event->ignore();
     return;
   }
@@ -63,17 +60,22 @@ bool TChildWindow::RunTransfer(QWidget *panel, const std::function<void()> &work
   QPointer<TChildWindow> self(this);
   QPointer<QWidget> guardedPanel = panel;
   if (panel) panel->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool windowCursor = busyCursorOverWindow_;
+  if (windowCursor)
+    setCursor(Qt::WaitCursor);
+  else
+    QApplication::setOverrideCursor(Qt::WaitCursor);
   ++transferDepth_;
   Guarded(work);
-  QApplication::restoreOverrideCursor();
+  if (!windowCursor) QApplication::restoreOverrideCursor();
   if (!self) return false; // destroyed with its parent while the transfer waited
+  if (windowCursor) unsetCursor();
   --transferDepth_;
   if (guardedPanel) guardedPanel->setEnabled(true);
-  if (abortSetByClose_ && transferDepth_ == 0) {
-    // The stop was only for this window's transfer: later exchanges must run normally.
-    abortSetByClose_ = false;
-    if (TGlb *glb = TGlb::Instance()) glb->Abort = false;
+  if (closed_ && transferDepth_ == 0) {
+    // The stop was only for this window's transfer: later exchanges must run normally. A
+    // stop asked by the banner or by quitting stays.
+    if (TGlb *glb = TGlb::Instance()) glb->WithdrawStop(TGlb::StopWindowClosed);
   }
   if (closed_) {
     if (transferDepth_ == 0) deleteLater();

@@ -3,6 +3,7 @@
 #include "app/handler_guard.h"
 #include "app/info_window.h"
 #include "app/main_window.h"
+#include "app/window_registry.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
@@ -326,3 +327,15 @@ void OpenOnlineviewWindow() {
   CascadeWindows(window);
   if (QMdiArea *area = window->mdiArea()) area->setActiveSubWindow(window);
 }
+
+namespace {
+TWindowEntry Entry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormOnlineview";
+  entry.Components = {"OnlineView1", "btDataView"};
+  entry.Open = [] { OpenOnlineviewWindow(); };
+  entry.Collect = [] { CollectChildWindow<TFormOnlineview>(); };
+  return entry;
+}
+const TWindowRegistration registration(Entry());
+} // namespace

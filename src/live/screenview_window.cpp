@@ -1,6 +1,7 @@
 #include "live/screenview_window.h"
 #include "app/handler_guard.h"
 #include "app/main_window.h"
+#include "app/window_registry.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
@@ -189,3 +190,15 @@ void OpenScreenviewWindow() {
   TFormScreenview *window = CreateOrShow<TFormScreenview>();
   if (QMdiArea *area = window->mdiArea()) area->setActiveSubWindow(window);
 }
+
+namespace {
+TWindowEntry Entry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormScreenview";
+  entry.Components = {"MnScreen"};
+  entry.Open = [] { OpenScreenviewWindow(); };
+  entry.Collect = [] { CollectChildWindow<TFormScreenview>(); };
+  return entry;
+}
+const TWindowRegistration registration(Entry());
+} // namespace

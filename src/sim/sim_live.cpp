@@ -28,15 +28,16 @@ TSimLive::TSimLive(TSimInstrument &sim) : QObject(&sim), sim_(sim) {
   connect(&sim, &TSimInstrument::CommandReceived, this, &TSimLive::OnCommand);
 
   using TAnswer = TSimInstrument::TAnswer;
-  sim.AddHandler("R" + QByteArray::number(Screen::kReadRow), [this](const QByteArray &command) -> TAnswer {
-    const QByteArray rowText = command.mid(4);
-    bool ok = false;
-    const int row = rowText.toInt(&ok);
-    if (!sim_.State.ServiceMode || rowText.size() != 2 || !ok || row < 0 || row >= Screen::kHeight)
-      return QByteArray("?");
-    if (row == 0 && !frozen_) RenderDisplay();
-    return RowAnswer(row);
-  });
+  sim.AddServiceHandler("R" + QByteArray::number(Screen::kReadRow),
+                        [this](const QByteArray &command) -> TAnswer {
+                          const QByteArray rowText = command.mid(4);
+                          bool ok = false;
+                          const int row = rowText.toInt(&ok);
+                          if (rowText.size() != 2 || !ok || row < 0 || row >= Screen::kHeight)
+                            return QByteArray("?");
+                          if (row == 0 && !frozen_) RenderDisplay();
+                          return RowAnswer(row);
+                        });
   // The speed switch is not answered: the instrument changes speed at once.
   sim.AddHandler(Cmd::kSpeedFast, [this](const QByteArray &) -> TAnswer {
     baud_ = Screen::kSpeedFastBaud;

@@ -131,12 +131,12 @@ TEST_F(ScreenDump, FastAlwaysEndsAtNormalSpeed) {
     Live().FreezeDisplay(QByteArray(Screen::kBytes, '\xFF'));
     c.fault();
     sim->ClearTranscript();
-    glb->Abort = false;
+    glb->ClearStops();
     TScreenDump dump;
     int rows = 0;
     const TTransferOutcome outcome = ReadScreen(*glb, true, dump, [&](int row) {
       ++rows;
-      if (row == c.stopAtRow) glb->Abort = true;
+      if (row == c.stopAtRow) glb->RequestStop(TGlb::StopBanner);
     });
     EXPECT_EQ(outcome, TTransferOutcome::NoAnswer);
     if (c.stopAtRow < 0) {
@@ -149,7 +149,7 @@ TEST_F(ScreenDump, FastAlwaysEndsAtNormalSpeed) {
     EXPECT_EQ(PortSpeed(*glb), 9600);
     sim->SetSilent(false);
     sim->UnsilenceAll();
-    glb->Abort = false;
+    glb->ClearStops();
     ASSERT_TRUE(WaitFor([&] { return sim->Received().endsWith("W90502\rR000\r"); }));
     EXPECT_EQ(sim->Received(), "HFAYNUZ795\r" + c.wireAfterLogin);
     EXPECT_EQ(Live().Baud(), 9600);
