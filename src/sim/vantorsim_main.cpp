@@ -1,5 +1,6 @@
 // vantorsim: the simulated instrument as a program. Prints the device path of its
 // pseudo-terminal and answers on it until it is stopped.
+#include "sim/sim_firmware.h"
 #include "sim/sim_instrument.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,7 +21,15 @@ int main(int argc, char **argv) {
   QCommandLineOption noise("noise", "Send these bytes in front of every answer.", "bytes");
   QCommandLineOption truncate("truncate", "Cut every answer to N bytes (no CR).", "n");
   QCommandLineOption hangup("hangup-after", "Hang up after N commands.", "n");
-  parser.addOptions({identity, silent, silence, delay, baud, split, noise, truncate, hangup});
+  QCommandLineOption bootloader("bootloader",
+                                "Start in the bootloader (as started by hand on the instrument).");
+  QCommandLineOption bootFault(
+      "boot-fault",
+      "Bootloader fault: silent-start, wrong-start, silent-ack, wrong-ack, silent-init, "
+      "wrong-init, not-erased, wrong-erased, silent-part1, silent-part2.",
+      "fault");
+  parser.addOptions(
+      {identity, silent, silence, delay, baud, split, noise, truncate, hangup, bootloader, bootFault});
   parser.process(app);
 
   TSimInstrument sim;
@@ -42,6 +51,19 @@ int main(int argc, char **argv) {
       if (sim.Commands().size() >= limit) sim.HangUp();
     });
   }
+  if (parser.isSet(bootFault)) {
+    using F = TSimBootloader::TFault;
+    const QStringList names = {"none",         "silent-start", "wrong-start", "silent-ack",
+                               "wrong-ack",    "silent-init",  "wrong-init",  "not-erased",
+                               "wrong-erased", "silent-part1", "silent-part2"};
+    const int index = int(names.indexOf(parser.value(bootFault)));
+    if (index < 0) {
+      std::fprintf(stderr, "vantorsim: unknown bootloader fault %s\n", qPrintable(parser.value(bootFault)));
+      return 2;
+    }
+    SimBootloader(sim).Fault = F(index);
+  }
+  if (parser.isSet(bootloader)) SimBootloader(sim).Enter();
   std::printf("%s\n", qPrintable(sim.DevicePath()));
   std::fflush(stdout);
   return app.exec();
