@@ -48,8 +48,8 @@ public:
   void SetNeedsService(const QByteArray &prefix) { serviceOnly_.insert(prefix); }
 
   // --- Transcript ---------------------------------------------------------------
-  QByteArray Received() const { return received_; }     // every byte from the computer
-  QByteArray Sent() const { return sent_; }             // every byte to the computer
+  QByteArray Received() const { return received_; } // every byte from the computer
+  QByteArray Sent() const { return sent_; }         // every byte to the computer
   QByteArrayList Commands() const { return commands_; } // command lines, without CR
   void ClearTranscript();
 
