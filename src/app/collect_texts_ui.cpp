@@ -7,6 +7,8 @@
 #include "app/language_window.h"
 #include "app/main_window.h"
 #include "app/paths_dialog.h"
+#include "firmware/memory_map_window.h"
+#include "firmware/upload_window.h"
 #include "link/comport_dialog.h"
 #include "link/diagnostic_window.h"
 #include "link/terminal_window.h"
@@ -39,6 +41,9 @@ bool CollectAllWindowTexts(TFormMain &main, const QString &fileName) {
   CollectChild<TFormTerminal>();
   CollectChild<TFormadjust>();
   CollectChild<TFormOption>();
+  CollectChild<TFormloadProg>();
+  OpenMemoryMap(); // shows with the map path, as the menu item does
+  if (TFormListe *map = InstanceSlot<TFormListe>()) map->close();
   QString error;
   if (!SaveLanguageFile(fileName, LanguageState().FormList, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -1,11 +1,13 @@
 #include "app/openers_ui.h"
 #include "app/main_window.h"
 #include "app/paths_dialog.h"
-#include "tables/adjustments_window.h"
-#include "tables/options_window.h"
+#include "firmware/memory_map_window.h"
+#include "firmware/upload_window.h"
 #include "link/comport_dialog.h"
 #include "link/diagnostic_window.h"
 #include "link/terminal_window.h"
+#include "tables/adjustments_window.h"
+#include "tables/options_window.h"
 
 // One block per window: the component names of its menu items and tool buttons, and its
 // opener. Items not connected here stay disabled.
@@ -18,4 +20,6 @@ void ConnectOpeners(TFormMain &main) {
   main.SetOpener("Adjustments1", [] { OpenAdjustmentsWindow(false); });
   main.SetOpener("options1", [] { OpenOptionsWindow(false); });
   main.SetOpener("BtOptions", [] { OpenOptionsWindow(false); });
+  main.SetOpener("MnProgram", [] { OpenUploadWindow(); });
+  main.SetOpener("Usedmemory1", [] { OpenMemoryMap(); });
 }

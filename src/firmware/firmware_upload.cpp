@@ -224,31 +224,35 @@ QByteArray ReasonText(const QFile &file) { return file.errorString().toLocal8Bit
 TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
   TUploadFiles f;
   f.Names = FirmwareNames(hexPath);
-  auto refuse = [&](const QByteArray &message) {
+  auto refuse = [&](const QByteArray &message, TUploadFiles::TProblem problem) {
     f.Error = message;
+    f.Problem = problem;
     Log(sink, message);
     return f;
   };
 
   QFile hex(hexPath);
   if (!hex.open(QIODevice::ReadOnly))
-    return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, ReasonText(hex)}));
+    return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, ReasonText(hex)}),
+                  TUploadFiles::HexUnreadable);
   if (hex.size() > kMaxHexFileBytes)
-    return refuse(FirmwareText(kFwFileTooBig, {f.Names.HexName, QByteArray::number(kMaxHexFileBytes)}));
+    return refuse(FirmwareText(kFwFileTooBig, {f.Names.HexName, QByteArray::number(kMaxHexFileBytes)}),
+                  TUploadFiles::HexBad);
   const QByteArray text = hex.read(kMaxHexFileBytes + 1);
   if (hex.error() != QFileDevice::NoError)
-    return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, ReasonText(hex)}));
+    return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, ReasonText(hex)}),
+                  TUploadFiles::HexUnreadable);
   if (text.size() > kMaxHexFileBytes)
-    return refuse(FirmwareText(kFwFileTooBig, {f.Names.HexName, QByteArray::number(kMaxHexFileBytes)}));
+    return refuse(FirmwareText(kFwFileTooBig, {f.Names.HexName, QByteArray::number(kMaxHexFileBytes)}),
+                  TUploadFiles::HexBad);
   QByteArrayList lines = SplitLines(text);
   Log(sink, f.Names.HexName + " : " + QByteArray::number(lines.size()) + " " + StrMessage(kLinesLoaded));
   if (const QByteArray problem = CheckHexLines(lines, f.Names.HexName); !problem.isEmpty())
-    return refuse(problem);
+    return refuse(problem, TUploadFiles::HexBad);
 
   const QFileInfo binInfo(f.Names.BinPath);
   if (!binInfo.exists() || binInfo.isDir()) {
-    f.BinMissing = true;
-    return refuse(StrError(kErrBinMissing) + "  " + f.Names.BinPath.toLocal8Bit());
+    return refuse(StrError(kErrBinMissing) + "  " + f.Names.BinPath.toLocal8Bit(), TUploadFiles::BinMissing);
   }
   QFile bin(f.Names.BinPath);
   QByteArray image;
@@ -258,19 +262,17 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
     readOk = bin.error() == QFileDevice::NoError;
   }
   if (!readOk) {
-    f.BinMissing = true;
     ShowInfo(ReasonText(bin) + "\r" + f.Names.BinPath.toLocal8Bit() + "!!");
-    return refuse(StrError(kErrData) + f.Names.BinPath.toLocal8Bit());
+    return refuse(StrError(kErrData) + f.Names.BinPath.toLocal8Bit(), TUploadFiles::BinUnreadable);
   }
   const qint64 binSize = std::max<qint64>(bin.size(), image.size());
   if (binSize > kMaxBinFileBytes) {
-    f.BinMissing = true;
-    return refuse(FirmwareText(
-        kFwBinTooBig, {f.Names.BinName, QByteArray::number(binSize), QByteArray::number(kMaxBinFileBytes)}));
+    return refuse(FirmwareText(kFwBinTooBig, {f.Names.BinName, QByteArray::number(binSize),
+                                              QByteArray::number(kMaxBinFileBytes)}),
+                  TUploadFiles::BinBad);
   }
   if (image.isEmpty()) {
-    f.BinMissing = true;
-    return refuse(FirmwareText(kFwFileEmpty, {f.Names.BinName}));
+    return refuse(FirmwareText(kFwFileEmpty, {f.Names.BinName}), TUploadFiles::BinBad);
   }
 
   lines.removeLast();

@@ -35,10 +35,11 @@ enum class TUploadWay {
 // The record list of an upload: the HEX file's lines with its end record replaced by the
 // BIN records and a new end record. On failure Error holds the message (also logged).
 struct TUploadFiles {
+  enum TProblem { None, HexUnreadable, HexBad, BinMissing, BinUnreadable, BinBad };
   TFirmwareNames Names;
   QByteArrayList Records;
   QByteArray Error;
-  bool BinMissing = false;
+  TProblem Problem = None;
 };
 TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink);
 

@@ -138,7 +138,7 @@ TEST_F(Prepare, BadFilesAreRefusedWithAMessage) {
   ASSERT_TRUE(WriteFile(Hex(), ProgramLines().join("\n")));
   // missing BIN
   TUploadFiles f = Run();
-  EXPECT_TRUE(f.BinMissing);
+  EXPECT_EQ(f.Problem, TUploadFiles::BinMissing);
   EXPECT_EQ(f.Error, "Binfile not found !  " + Bin().toLocal8Bit());
   EXPECT_TRUE(f.Records.isEmpty());
 
