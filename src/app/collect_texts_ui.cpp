@@ -7,11 +7,11 @@
 #include "app/language_window.h"
 #include "app/main_window.h"
 #include "app/paths_dialog.h"
-#include "firmware/memory_map_window.h"
-#include "firmware/upload_window.h"
 #include "link/comport_dialog.h"
 #include "link/diagnostic_window.h"
 #include "link/terminal_window.h"
+#include "firmware/memory_map_window.h"
+#include "firmware/upload_window.h"
 #include "tables/adjustments_window.h"
 #include "tables/options_window.h"
 #include <cstdio>

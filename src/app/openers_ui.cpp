@@ -3,11 +3,11 @@
 #include "app/paths_dialog.h"
 #include "firmware/memory_map_window.h"
 #include "firmware/upload_window.h"
+#include "tables/adjustments_window.h"
+#include "tables/options_window.h"
 #include "link/comport_dialog.h"
 #include "link/diagnostic_window.h"
 #include "link/terminal_window.h"
-#include "tables/adjustments_window.h"
-#include "tables/options_window.h"
 
 // One block per window: the component names of its menu items and tool buttons, and its
 // opener. Items not connected here stay disabled.
