@@ -1,9 +1,11 @@
 #include "firmware/memory_map_window.h"
 #include "app/handler_guard.h"
 #include "common/messages.h"
+#include "common/str_holder.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
+#include "firmware/firmware_texts.h"
 #include "link/glb.h"
 #include "link/settings.h"
 #include <QAction>
@@ -70,6 +72,8 @@ TFormListe::TFormListe() : TChildWindow("FormListe", "Liste") {
   font.setFixedPitch(true);
   Memomap->setFont(font);
   layout->addWidget(Memomap, 1);
+
+  StrCheck = new TStrHolder("StrCheck", this, &FirmwareTexts());
 
   ChooseMapFile = [](QWidget *owner, const QString &current) {
     return QFileDialog::getOpenFileName(owner, QString(), current, "Map-Datei (*.map);;Alle Dateien (*.*)");

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TStrHolder;
 
 class TFormListe : public TChildWindow {
   Q_OBJECT
@@ -34,6 +35,8 @@ public:
   QLineEdit *EditMapfile = nullptr;
   QAction *MapfileBrowse = nullptr;
   QPlainTextEdit *Memomap = nullptr;
+  // The messages about a damaged map file (shared with the upload window).
+  TStrHolder *StrCheck = nullptr;
 
 protected:
   void FormShow() override;
