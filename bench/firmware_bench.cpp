@@ -51,7 +51,8 @@ void WaitUntil(TGlb &glb, const std::function<bool()> &condition, int ms) {
 }
 
 uint8_t TakeByte(TGlb &glb) {
-  WaitUntil(glb, [&] { return glb.Serial.DataAvailable(); }, 6000);
+  WaitUntil(
+      glb, [&] { return glb.Serial.DataAvailable(); }, 6000);
   return glb.Serial.ReadChar();
 }
 
@@ -100,7 +101,8 @@ TPhase PlainUpload(TGlb &glb, TSimInstrument &sim, const QByteArray &recordBytes
   QTimer pause;
   pause.setSingleShot(true);
   pause.start(50);
-  WaitUntil(glb, [&] { return !pause.isActive(); }, 1000);
+  WaitUntil(
+      glb, [&] { return !pause.isActive(); }, 1000);
   speed(Boot::kFastBaud);
   glb.Serial.WriteChar(Boot::kInit);
   if (TakeByte(glb) != Boot::kInit || TakeByte(glb) != Boot::kErased) Fail("bootloader did not start");
@@ -145,8 +147,8 @@ int main(int argc, char **argv) {
   std::printf("record phase at %d baud, %d KiB BIN, %lld records, %lld bytes\n", Boot::kFastBaud, kib,
               qlonglong(files.Records.size()), qlonglong(recordBytes.size()));
   std::printf("  wire time of the bytes   %8.3f s\n", wire);
-  std::printf("  plain write, all at once %8.3f s  (%.4f x wire)  cpu %.3f s\n", plain.wall, plain.wall / wire,
-              plain.cpu);
+  std::printf("  plain write, all at once %8.3f s  (%.4f x wire)  cpu %.3f s\n", plain.wall,
+              plain.wall / wire, plain.cpu);
   std::printf("  the program's upload     %8.3f s  (%.4f x wire, %.4f x plain)  cpu %.3f s\n", program.wall,
               program.wall / wire, program.wall / plain.wall, program.cpu);
   return 0;

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (!line.trimmed().isEmpty() && !ZeroSum(RecordWireBytes(line))) __builtin_trap();
   }
   // The same bytes as a BIN image: every record checks, and the merge passes the check.
-  QByteArrayList merged = lines.isEmpty() || !problem.isEmpty() ? QByteArrayList {} : lines.mid(0, lines.size() - 1);
+  QByteArrayList merged =
+      lines.isEmpty() || !problem.isEmpty() ? QByteArrayList {} : lines.mid(0, lines.size() - 1);
   merged += BinRecords(bytes.left(65536));
   merged << kEndRecordLine;
   if (!CheckHexLines(merged, "m").isEmpty()) __builtin_trap();
