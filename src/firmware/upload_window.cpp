@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,18 +48,21 @@ TFormloadProg::TFormloadProg() : TChildWindow("FormloadProg", "loadprog") {
   Panel1->setObjectName("Panel1");
   Panel1->setFrameShape(QFrame::StyledPanel);
   auto *tools = new QHBoxLayout(Panel1);
-  tools->setContentsMargins(6, 4, 6, 4);
   BtExit = MakeButton(Panel1, "BtExit", "EXIT", "Close window");
   BtAuto = MakeButton(Panel1, "BtAuto", "Load", "Load Prog. to Instrument");
   BtSend = MakeButton(Panel1, "BtSend", "Bootstrap", "Bootstrap for Instrument");
   for (QPushButton *b : {BtExit, BtAuto, BtSend}) tools->addWidget(b);
   tools->addStretch(1);
-  layout->addWidget(Panel1);
-
-  ImageInfo = new TImage("ImageInfo", body);
+  // On the panel, so that it is disabled with the buttons: a modal info box opened during
+  // the records would hold them up until it is closed.
+  ImageInfo = new TImage("ImageInfo", Panel1);
   ImageInfo->setPixmap(InfoSignPixmap(24, 24));
   ImageInfo->setFixedSize(24, 24);
   ImageInfo->setToolTip("Info");
+  // Its left edge 40 pixels from the window's right edge.
+  tools->setContentsMargins(6, 4, kInfoFromRight - 24, 4);
+  tools->addWidget(ImageInfo);
+  layout->addWidget(Panel1);
 
   Memo = new QPlainTextEdit(body);
   Memo->setObjectName("Memo");
@@ -169,12 +171,6 @@ void TFormloadProg::BtExitClick() {
 
 void TFormloadProg::ImageInfoClick() {
   Guarded([this] { ShowInfoNear(ImageInfo->mapToGlobal(QPoint(0, 0)), StrInfo->Text()); });
-}
-
-void TFormloadProg::resizeEvent(QResizeEvent *event) {
-  TChildWindow::resizeEvent(event);
-  ImageInfo->move(Body()->width() - kInfoFromRight, 4);
-  ImageInfo->raise();
 }
 
 void OpenUploadWindow() {

@@ -45,9 +45,6 @@ public:
   TStrHolder *StrInfo = nullptr;
   TStrHolder *StrCheck = nullptr;
 
-protected:
-  void resizeEvent(QResizeEvent *event) override;
-
 private:
   void RunUpload(TUploadWay way);
   void AddLog(const QByteArray &line);

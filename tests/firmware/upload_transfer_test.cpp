@@ -65,6 +65,10 @@ TEST_F(Upload, LoadSendsEveryRecordAndTheInstrumentStoresThem) {
   EXPECT_EQ(Boot().Memory.mid(40, 8), QByteArray(8, char(0xFF)));
   ASSERT_EQ(Boot().Final.size(), 2);
   ExpectSlowLine();
+  // "F" on the instrument: the new firmware answers the line protocol again.
+  Boot().PressKeyF();
+  glb->SendCommand("R001\r");
+  EXPECT_EQ(glb->ReadAnswer(), sim->State.Identity);
 }
 
 TEST_F(Upload, BootstrapTalksToABootloaderStartedByHand) {
