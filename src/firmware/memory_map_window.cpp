@@ -1,5 +1,6 @@
 #include "firmware/memory_map_window.h"
 #include "app/handler_guard.h"
+#include "app/window_registry.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
@@ -85,7 +86,9 @@ TFormListe::TFormListe() : TChildWindow("FormListe", "Liste") {
   resize(ScaleToScreen(kWidth), ScaleToScreen(kHeight));
 }
 
-void TFormListe::FormShow() { BTLadenClick(); }
+void TFormListe::FormShow() {
+  if (ListOnShow) BTLadenClick();
+}
 
 void TFormListe::BTLadenClick() {
   Guarded([this] {
@@ -140,3 +143,22 @@ void OpenMemoryMap() {
     if (wasVisible) window->BTLadenClick(); // showing a visible window makes no listing
   });
 }
+
+namespace {
+TWindowEntry MemoryMapEntry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormListe";
+  entry.Components = {"Usedmemory1"};
+  entry.Open = [] { OpenMemoryMap(); };
+  // Its texts only: no map file is read and no message shown.
+  entry.Collect = [] {
+    auto *window = new TFormListe();
+    window->ListOnShow = false;
+    AddChildWindow(window);
+    window->show();
+    window->close();
+  };
+  return entry;
+}
+const TWindowRegistration registration(MemoryMapEntry());
+} // namespace

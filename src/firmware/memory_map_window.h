@@ -25,6 +25,9 @@ public:
   // After a file was chosen: it becomes MapPath, the paths are stored, the listing is made.
   void EditMapfileAfterDialog(const QString &chosen);
 
+  // Whether showing the window produces the listing (off only while its texts are collected).
+  bool ListOnShow = true;
+
   // The file chooser; an empty result means nothing was chosen. Tests replace it.
   std::function<QString(QWidget *parent, const QString &current)> ChooseMapFile;
 

@@ -3,6 +3,7 @@
 #include "app/handler_guard.h"
 #include "app/info_window.h"
 #include "app/main_window.h"
+#include "app/window_registry.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
@@ -190,3 +191,15 @@ void OpenUploadWindow() {
     CascadeWindows(window);
   });
 }
+
+namespace {
+TWindowEntry UploadEntry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormloadProg";
+  entry.Components = {"MnProgram"};
+  entry.Open = [] { OpenUploadWindow(); };
+  entry.Collect = [] { CollectChildWindow<TFormloadProg>(); };
+  return entry;
+}
+const TWindowRegistration registration(UploadEntry());
+} // namespace
