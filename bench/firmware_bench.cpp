@@ -75,7 +75,7 @@ TPhase ProgramUpload(TGlb &glb, TSimInstrument &sim, const QString &hexPath, TUp
     }
   };
   sink.Log = [&](const QByteArray &line) {
-    if (line == StrError(29)) {
+    if (line == StrError(Err::PressKeyF)) {
       phase.wall = double(wall.nsecsElapsed()) / 1e9;
       phase.cpu = CpuSeconds() - cpu;
     }

@@ -15,8 +15,9 @@ int Upload(TCliContext &c) {
   if (args.size() != 1 || args[0].startsWith("--"))
     return CliFail("usage: vantorctl upload FILE.h20 [--bootstrap]");
   const QString hexPath = args[0];
-  if (hexPath.isEmpty()) return CliFail(TrimSpaces(StrError(7)));
-  if (!QFileInfo::exists(hexPath)) return CliFail(TrimSpaces(StrError(8)) + ": " + hexPath.toLocal8Bit());
+  if (hexPath.isEmpty()) return CliFail(TrimSpaces(StrError(Err::NoHexFile)));
+  if (!QFileInfo::exists(hexPath))
+    return CliFail(TrimSpaces(StrError(Err::HexFileNotFound)) + ": " + hexPath.toLocal8Bit());
   try {
     // Files first: a file that cannot be used is refused before the port is touched.
     if (const TUploadFiles files = PrepareUpload(hexPath, {}); !files.Error.isEmpty())
@@ -41,8 +42,8 @@ int Map(TCliContext &c) {
   QByteArrayList lines;
   QByteArray error;
   if (!ReadMapFile(c.Args[0], lines, error))
-    return CliFail(TrimSpaces(StrError(12)) + " " + c.Args[0].toLocal8Bit() + " " + TrimSpaces(StrError(13)) +
-                   ": " + error);
+    return CliFail(TrimSpaces(StrError(Err::File)) + " " + c.Args[0].toLocal8Bit() + " " +
+                   TrimSpaces(StrError(Err::NotFound)) + ": " + error);
   const TMemoryMap map = BuildMemoryMap(lines, QFileInfo(c.Args[0]).fileName().toLocal8Bit());
   for (const QByteArray &line : map.Listing) CliPrint(line);
   for (const QByteArray &warning : map.Warnings) CliFail(warning);

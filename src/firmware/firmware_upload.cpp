@@ -15,23 +15,6 @@
 #include <algorithm>
 
 namespace {
-// StrError items of the exchange.
-enum {
-  kErrData = 0,
-  kErrBinMissing = 19,
-  kErrStartTimeout = 20,
-  kErrStart = 21,
-  kErrBaudSwitch = 22,
-  kErrInit = 23,
-  kInitOk = 24,
-  kErrNotErased = 25,
-  kErased = 26,
-  kErrChecksum1 = 27,
-  kErrChecksum2 = 28,
-  kReady = 29,
-};
-// StrMessage items.
-enum { kLinesLoaded = 8, kLinesSent = 9 };
 
 constexpr int kFinalByteTicks = 10;
 
@@ -169,7 +152,7 @@ bool SendRecords(TGlb &glb, const QByteArrayList &records, const TUploadSink &si
       report();
     }
   }
-  Log(sink, QByteArray::number(records.size()) + " " + StrMessage(kLinesSent));
+  Log(sink, QByteArray::number(records.size()) + " " + StrMessage(Msg::LinesSent));
   // The wait for the final bytes counts from when the records have left the driver.
   pacer.WaitQueueEmpty();
   return true;
@@ -191,11 +174,11 @@ TUploadOutcome Exchange(TGlb &glb, const QByteArrayList &records, const TUploadS
 
   SendByte(glb, Boot::kStart);
   Pause(glb, 2);
-  if (!ReadOneByte(glb)) return fail(kErrStartTimeout);
-  if (glb.LastByte != Boot::kStart) return fail(kErrStart);
+  if (!ReadOneByte(glb)) return fail(Err::StartTimeout);
+  if (glb.LastByte != Boot::kStart) return fail(Err::StartCommand);
 
   SendByte(glb, Boot::kAck);
-  if (!ReadOneByte(glb) || glb.LastByte != Boot::kAck) return fail(kErrBaudSwitch);
+  if (!ReadOneByte(glb) || glb.LastByte != Boot::kAck) return fail(Err::BaudrateSwitch);
 
   glb.Drain();
   Pause(glb, 20);
@@ -204,17 +187,17 @@ TUploadOutcome Exchange(TGlb &glb, const QByteArrayList &records, const TUploadS
   glb.Drain();
 
   SendByte(glb, Boot::kInit);
-  if (!ReadOneByte(glb) || glb.LastByte != Boot::kInit) return fail(kErrInit);
-  Log(sink, StrError(kInitOk));
+  if (!ReadOneByte(glb) || glb.LastByte != Boot::kInit) return fail(Err::InitBootloader);
+  Log(sink, StrError(Err::BootloaderOk));
 
-  if (!ReadOneByte(glb) || glb.LastByte != Boot::kErased) return fail(kErrNotErased);
-  Log(sink, StrError(kErased));
+  if (!ReadOneByte(glb) || glb.LastByte != Boot::kErased) return fail(Err::MemoryNotCleared);
+  Log(sink, StrError(Err::MemoryCleared));
 
   if (!SendRecords(glb, records, sink)) return TUploadOutcome::Stopped;
 
-  if (!glb.WaitByte(kFinalByteTicks) || glb.Abort) return fail(kErrChecksum1);
-  if (!ReadOneByte(glb)) return fail(kErrChecksum2);
-  Log(sink, StrError(kReady));
+  if (!glb.WaitByte(kFinalByteTicks) || glb.Abort) return fail(Err::ChecksumPart1);
+  if (!ReadOneByte(glb)) return fail(Err::ChecksumPart2);
+  Log(sink, StrError(Err::PressKeyF));
   return TUploadOutcome::Done;
 }
 
@@ -246,13 +229,14 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
     return refuse(FirmwareText(kFwFileTooBig, {f.Names.HexName, QByteArray::number(kMaxHexFileBytes)}),
                   TUploadFiles::HexBad);
   QByteArrayList lines = SplitLines(text);
-  Log(sink, f.Names.HexName + " : " + QByteArray::number(lines.size()) + " " + StrMessage(kLinesLoaded));
+  Log(sink, f.Names.HexName + " : " + QByteArray::number(lines.size()) + " " + StrMessage(Msg::LinesLoaded));
   if (const QByteArray problem = CheckHexLines(lines, f.Names.HexName); !problem.isEmpty())
     return refuse(problem, TUploadFiles::HexBad);
 
   const QFileInfo binInfo(f.Names.BinPath);
   if (!binInfo.exists() || binInfo.isDir()) {
-    return refuse(StrError(kErrBinMissing) + "  " + f.Names.BinPath.toLocal8Bit(), TUploadFiles::BinMissing);
+    return refuse(StrError(Err::BinFileNotFound) + "  " + f.Names.BinPath.toLocal8Bit(),
+                  TUploadFiles::BinMissing);
   }
   QFile bin(f.Names.BinPath);
   QByteArray image;
@@ -263,7 +247,7 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
   }
   if (!readOk) {
     ShowInfo(ReasonText(bin) + "\r" + f.Names.BinPath.toLocal8Bit() + "!!");
-    return refuse(StrError(kErrData) + f.Names.BinPath.toLocal8Bit(), TUploadFiles::BinUnreadable);
+    return refuse(StrError(Err::InData) + f.Names.BinPath.toLocal8Bit(), TUploadFiles::BinUnreadable);
   }
   const qint64 binSize = std::max<qint64>(bin.size(), image.size());
   if (binSize > kMaxBinFileBytes) {
@@ -279,8 +263,8 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
   const qsizetype before = lines.size();
   lines += BinRecords(image);
   lines << kEndRecordLine;
-  Log(sink,
-      f.Names.BinName + " : " + QByteArray::number(lines.size() - before) + " " + StrMessage(kLinesLoaded));
+  Log(sink, f.Names.BinName + " : " + QByteArray::number(lines.size() - before) + " " +
+                StrMessage(Msg::LinesLoaded));
   f.Records = lines;
   return f;
 }

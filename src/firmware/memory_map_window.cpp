@@ -97,7 +97,7 @@ void TFormListe::BTLadenClick() {
     QByteArrayList lines;
     QByteArray reason;
     if (!ReadMapFile(path, lines, reason)) {
-      ShowError(StrError(12) + ToCp1252(EditMapfile->text()) + StrError(13));
+      ShowError(StrError(Err::File) + ToCp1252(EditMapfile->text()) + StrError(Err::NotFound));
       return;
     }
     const TMemoryMap map = BuildMemoryMap(lines, QFileInfo(path).fileName().toLocal8Bit());

@@ -116,7 +116,7 @@ TFormloadProg::TFormloadProg() : TChildWindow("FormloadProg", "loadprog") {
 void TFormloadProg::SetHexPath(const QString &hexPath) {
   hexPath_ = hexPath;
   names_ = FirmwareNames(hexPath);
-  setWindowTitle(FromCp1252(StrTable(9) + names_.HexName + " + " + names_.BinName));
+  setWindowTitle(FromCp1252(StrTable(Label::ProgramUpload) + names_.HexName + " + " + names_.BinName));
 }
 
 void TFormloadProg::AddLog(const QByteArray &line) { Memo->appendPlainText(FromCp1252(line)); }
@@ -178,12 +178,12 @@ void OpenUploadWindow() {
   Guarded([] {
     const QString hexPath = Glb().Settings.HexPath;
     if (hexPath.isEmpty()) {
-      ShowError(StrError(7));
+      ShowError(StrError(Err::NoHexFile));
       return;
     }
     const QString found = ResolvePathCase(hexPath);
     if (!QFileInfo(found).isFile()) {
-      ShowError(StrError(8));
+      ShowError(StrError(Err::HexFileNotFound));
       return;
     }
     TFormloadProg *window = CreateOrShow<TFormloadProg>();

@@ -62,7 +62,7 @@ TEST_F(FirmwareWindows, MenuItemsOpenTheWindowsAfterTheOpenersChecks) {
   main->MenuItem("MnProgram")->trigger();
   glb->Settings.HexPath = dir.path() + "/none.h20";
   main->MenuItem("MnProgram")->trigger();
-  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(7), StrError(8)}));
+  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(Err::NoHexFile), StrError(Err::HexFileNotFound)}));
   EXPECT_EQ(Upload(), nullptr);
 
   glb->Settings.HexPath = dir.path() + "/fw.h20";
@@ -186,6 +186,7 @@ TEST_F(FirmwareWindows, MemoryMapListsTheFileAndTakesANewOne) {
   QFile::remove(dir.path() + "/other.map");
   Map()->BtLaden->click();
   EXPECT_EQ(dialogs.Texts('E'),
-            QByteArrayList {StrError(12) + (dir.path() + "/other.map").toLocal8Bit() + StrError(13)});
+            QByteArrayList {StrError(Err::File) + (dir.path() + "/other.map").toLocal8Bit() +
+                            StrError(Err::NotFound)});
   EXPECT_TRUE(Map()->Memomap->toPlainText().isEmpty());
 }
