@@ -29,7 +29,8 @@ constexpr int kHeight = 347;
 TGlb &Glb() { return *TGlb::Instance(); }
 } // namespace
 
-TFormListe::TFormListe() : TChildWindow("FormListe", "Liste") {
+// Its placement is not kept.
+TFormListe::TFormListe() : TChildWindow("FormListe") {
   setWindowTitle("Speichernutzung");
   // Only a close box in the title bar.
   setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

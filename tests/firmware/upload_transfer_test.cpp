@@ -122,6 +122,19 @@ TEST_F(Upload, EachFailingStepLogsItsMessageAndLeavesThePortAt9600) {
   }
 }
 
+TEST_F(Upload, TheInstrumentWithholdsItsChecksumAfterARecordThatFailsItsCheck) {
+  // Past the file checks (the exchange alone): one record arrives damaged.
+  QByteArrayList records = ProgramLines();
+  records[1].back() = records[1].back() == '0' ? '1' : '0';
+  Boot().Enter();
+  EXPECT_EQ(RunBootloaderExchange(*glb, records, sink), TUploadOutcome::Failed);
+  EXPECT_EQ(log.back(), "Error 4 (checksum part 1 different)");
+  EXPECT_EQ(Boot().BadRecords, 1);
+  EXPECT_EQ(Boot().GoodRecords, 3);
+  EXPECT_EQ(Boot().Memory.mid(0x8030, 6), QByteArray(6, char(0xFF))) << "a damaged record is not stored";
+  ExpectSlowLine();
+}
+
 TEST_F(Upload, BadFilesAndABusyLinkSendNothing) {
   ASSERT_TRUE(WriteFile(Hex(), ProgramLines().join("\r\n") + "\r\n\r\n"));
   EXPECT_EQ(Run(TUploadWay::Load), TUploadOutcome::FileError);
