@@ -17,9 +17,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 constexpr int kPort = 7;
@@ -50,9 +52,9 @@ void WaitUntil(TGlb &glb, const std::function<bool()> &condition, int ms) {
   }
 }
 
-uint8_t TakeByte(TGlb &glb) {
+uint8_t TakeByte(TGlb &glb, int ms = 6000) {
   WaitUntil(
-      glb, [&] { return glb.Serial.DataAvailable(); }, 6000);
+      glb, [&] { return glb.Serial.DataAvailable(); }, ms);
   return glb.Serial.ReadChar();
 }
 
@@ -109,8 +111,21 @@ TPhase PlainUpload(TGlb &glb, TSimInstrument &sim, const QByteArray &recordBytes
   QElapsedTimer wall;
   wall.start();
   const double cpu = CpuSeconds();
-  glb.Serial.WriteBuffer(recordBytes.constData(), int(recordBytes.size()));
-  TakeByte(glb);
+  // As fast as the pseudo-terminal takes them; when it is full, the simulator (same thread)
+  // drains it from the event loop.
+  for (qsizetype done = 0; done < recordBytes.size();) {
+    const ssize_t n =
+        ::write(glb.Serial.Handle(), recordBytes.constData() + done, size_t(recordBytes.size() - done));
+    if (n > 0)
+      done += n;
+    else if (n < 0 && errno != EAGAIN && errno != EINTR)
+      Fail("cannot write to the pseudo-terminal");
+    else
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  // The simulator answers once the last record has crossed the wire.
+  const int wireMs = int(recordBytes.size() * 10 * 1000 / Boot::kFastBaud);
+  TakeByte(glb, wireMs + 6000);
   TakeByte(glb);
   TPhase phase {double(wall.nsecsElapsed()) / 1e9, CpuSeconds() - cpu};
   speed(Boot::kSlowBaud);

@@ -128,6 +128,10 @@ void TSimBootloader::OnRecordByte(uint8_t byte) {
   Final = QByteArray(1, char(sum_ >> 8));
   if (Fault != TFault::SilentPart2) Final += char(sum_ & 0xFF);
   sim_.SendRaw(Final);
+  if (KeyFAfterMs >= 0)
+    QTimer::singleShot(KeyFAfterMs, this, [this] {
+      if (step_ == TStep::Finished) PressKeyF();
+    });
 }
 
 TSimBootloader &SimBootloader(TSimInstrument &sim) {

@@ -40,6 +40,9 @@ public:
 
   TFault Fault = TFault::None;
   int EraseMs = 20; // time from the echo of "0" to 0xC1
+  // The simulated user presses "F" this long after the final bytes (-1: never; tests
+  // press it themselves with PressKeyF).
+  int KeyFAfterMs = -1;
 
   TStep Step() const { return step_; }
   bool Active() const { return step_ != TStep::Off; }

@@ -28,8 +28,10 @@ int main(int argc, char **argv) {
       "Bootloader fault: silent-start, wrong-start, silent-ack, wrong-ack, silent-init, "
       "wrong-init, not-erased, wrong-erased, silent-part1, silent-part2.",
       "fault");
+  QCommandLineOption keyF("key-f", "After an upload, press \"F\" on the instrument after MS milliseconds.",
+                          "ms");
   parser.addOptions(
-      {identity, silent, silence, delay, baud, split, noise, truncate, hangup, bootloader, bootFault});
+      {identity, silent, silence, delay, baud, split, noise, truncate, hangup, bootloader, bootFault, keyF});
   parser.process(app);
 
   TSimInstrument sim;
@@ -63,6 +65,7 @@ int main(int argc, char **argv) {
     }
     SimBootloader(sim).Fault = F(index);
   }
+  if (parser.isSet(keyF)) SimBootloader(sim).KeyFAfterMs = parser.value(keyF).toInt();
   if (parser.isSet(bootloader)) SimBootloader(sim).Enter();
   std::printf("%s\n", qPrintable(sim.DevicePath()));
   std::fflush(stdout);
