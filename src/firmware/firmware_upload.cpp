@@ -202,6 +202,7 @@ TUploadOutcome Exchange(TGlb &glb, const QByteArrayList &records, const TUploadS
 }
 
 QByteArray ReasonText(const QFile &file) { return file.errorString().toLocal8Bit(); }
+const QByteArray kNotAFile = "Not a regular file";
 } // namespace
 
 TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
@@ -214,6 +215,9 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
     return f;
   };
 
+  // Only regular files: opening a pipe or a device would wait for a writer.
+  if (QFileInfo(hexPath).exists() && !QFileInfo(hexPath).isFile())
+    return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, kNotAFile}), TUploadFiles::HexUnreadable);
   QFile hex(hexPath);
   if (!hex.open(QIODevice::ReadOnly))
     return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, ReasonText(hex)}),
@@ -234,19 +238,19 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
     return refuse(problem, TUploadFiles::HexBad);
 
   const QFileInfo binInfo(f.Names.BinPath);
-  if (!binInfo.exists() || binInfo.isDir()) {
+  if (!binInfo.exists()) {
     return refuse(StrError(Err::BinFileNotFound) + "  " + f.Names.BinPath.toLocal8Bit(),
                   TUploadFiles::BinMissing);
   }
   QFile bin(f.Names.BinPath);
   QByteArray image;
-  bool readOk = bin.open(QIODevice::ReadOnly);
+  bool readOk = binInfo.isFile() && bin.open(QIODevice::ReadOnly);
   if (readOk && bin.size() <= kMaxBinFileBytes) {
     image = bin.read(kMaxBinFileBytes + 1);
     readOk = bin.error() == QFileDevice::NoError;
   }
   if (!readOk) {
-    ShowInfo(ReasonText(bin) + "\r" + f.Names.BinPath.toLocal8Bit() + "!!");
+    ShowInfo((binInfo.isFile() ? ReasonText(bin) : kNotAFile) + "\r" + f.Names.BinPath.toLocal8Bit() + "!!");
     return refuse(StrError(Err::InData) + f.Names.BinPath.toLocal8Bit(), TUploadFiles::BinUnreadable);
   }
   const qint64 binSize = std::max<qint64>(bin.size(), image.size());

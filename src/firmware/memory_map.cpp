@@ -87,7 +87,12 @@ bool ReadMapFile(const QString &path, QByteArrayList &lines, QByteArray &error) 
   lines.clear();
   QFile file(path);
   const QByteArray name = QFileInfo(path).fileName().toLocal8Bit();
-  if (!file.open(QIODevice::ReadOnly) || QFileInfo(path).isDir()) {
+  // Only regular files: opening a pipe or a device would wait for a writer.
+  if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
+    error = FirmwareText(kFwFileUnreadable, {name, "Not a regular file"});
+    return false;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
     error = FirmwareText(kFwFileUnreadable, {name, file.errorString().toLocal8Bit()});
     return false;
   }

@@ -1,5 +1,7 @@
 // HEX reading and checking, the BIN records and the merge; the records compared with
 // srecord's srec_cat on the same BIN.
+#include "common/messages.h"
+#include "dialog_recorder.h"
 #include "firmware/firmware_texts.h"
 #include "firmware/firmware_upload.h"
 #include "firmware/hex_records.h"
@@ -9,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace fwtest;
 
@@ -157,6 +160,18 @@ TEST_F(Prepare, BadFilesAreRefusedWithAMessage) {
   }
   ASSERT_TRUE(WriteFile(Bin(), QByteArray(65536, 'x')));
   EXPECT_EQ(Run().Error, "") << "a BIN of exactly 64 KiB fits";
+
+  // Unreadable (here a pipe, which an open would wait on for ever): the system's reason in a
+  // box, the log line, nothing to send.
+  TDialogRecorder dialogs;
+  QFile::remove(Bin());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Bin()).constData(), 0600), 0);
+  f = Run();
+  EXPECT_EQ(f.Problem, TUploadFiles::BinUnreadable);
+  EXPECT_EQ(f.Error, StrError(Err::InData) + Bin().toLocal8Bit());
+  EXPECT_EQ(dialogs.Texts('I'), QByteArrayList {"Not a regular file\r" + Bin().toLocal8Bit() + "!!"});
+  QFile::remove(Bin());
+  ASSERT_TRUE(WriteFile(Bin(), "x"));
 
   ASSERT_TRUE(WriteFile(Hex(), ProgramLines().join("\n") + "\n\n"));
   EXPECT_EQ(Run().Error, "fw.h20, line 5: the last line is not the end record :00000001FF");

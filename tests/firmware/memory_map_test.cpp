@@ -1,7 +1,10 @@
 // The memory map listing: groups by fixed columns and name prefix, the three summary lines,
 // and what a damaged map file gives.
 #include "firmware/memory_map.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 // A symbol line: address in columns 22-27, name from column 29.
@@ -67,4 +70,16 @@ TEST(MemoryMap, DamagedFilesGiveAListingAndSayWhatIsWrong) {
 TEST(MemoryMap, EveryLineEndsInTheSameColumn) {
   const TMemoryMap map = BuildMemoryMap(MapWith({Symbol("FFFFFF", "f_code")}), "m");
   for (const QByteArray &line : map.Listing) EXPECT_EQ(line.size(), 43) << line.constData();
+}
+
+TEST(MemoryMap, OnlyRegularFilesAreRead) {
+  QTemporaryDir dir;
+  const QString pipe = dir.path() + "/p.map";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  QByteArrayList lines;
+  QByteArray error;
+  EXPECT_FALSE(ReadMapFile(pipe, lines, error)); // and does not wait for a writer
+  EXPECT_EQ(error, "p.map: Not a regular file");
+  EXPECT_FALSE(ReadMapFile(dir.path() + "/none.map", lines, error));
+  EXPECT_TRUE(error.startsWith("none.map: "));
 }
