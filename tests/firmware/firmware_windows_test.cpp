@@ -152,7 +152,11 @@ TEST_F(FirmwareWindows, ClosingInTheMiddleOfTheRecordsIsSafe) {
     EXPECT_EQ(window, nullptr);
     EXPECT_EQ(Upload(), nullptr);
     EXPECT_FALSE(glb->Busy);
-    EXPECT_FALSE(glb->Abort);
+    if (quit)
+      EXPECT_TRUE(WaitFor([&] { return !main->isVisible(); }))
+          << "the program ends once the upload has unwound";
+    else
+      EXPECT_FALSE(glb->Abort) << "the stop was for the closed window's upload only";
     EXPECT_EQ(glb->Serial.Baud, 9600);
     EXPECT_EQ(sim->LineBaud(), 9600);
     EXPECT_LT(SimBootloader(*sim).GoodRecords, 516) << "the records stopped";
