@@ -46,6 +46,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterOptionHandlers(*this);
   RegisterFirmwareHandlers(*this);
   RegisterFuelHandlers(*this);
+  RegisterViewPrinterHandlers(*this);
 }
 
 TSimInstrument::~TSimInstrument() {
