@@ -18,6 +18,7 @@
 #include "link/settings.h"
 #include "link/terminal_window.h"
 #include <QComboBox>
+#include "sim/sim_firmware.h"
 #include "sim/sim_instrument.h"
 #include "tables/fuel_select_window.h"
 #include <QApplication>
@@ -125,6 +126,7 @@ int main(int argc, char **argv) {
     LoadSettings(settings);
     simulatedPort = settings.PortNumber;
     SetPortOverride(simulatedPort, sim->DevicePath());
+    SimBootloader(*sim).KeyFAfterMs = 2000; // after a firmware upload the new firmware starts
     std::printf("Simulated instrument on %s as COM%d\n", qPrintable(sim->DevicePath()), simulatedPort);
     std::fflush(stdout);
   }

@@ -44,6 +44,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterBaseHandlers(*this);
   RegisterAdjustmentHandlers(*this);
   RegisterOptionHandlers(*this);
+  RegisterFirmwareHandlers(*this);
   RegisterFuelHandlers(*this);
   RegisterViewPrinterHandlers(*this);
   RegisterLiveHandlers(*this);
@@ -102,7 +103,9 @@ void TSimInstrument::OnReadable() {
   for (char c : bytes) {
     // With byte pacing every received byte takes its time on the simulated wire.
     rxWireNs_ = qMax(rxWireNs_, now) + ByteNs();
-    if (c == '\r') {
+    if (rawReceiver_) {
+      rawReceiver_(uint8_t(c));
+    } else if (c == '\r') {
       const QByteArray command = lineBuffer_;
       lineBuffer_.clear();
       const qint64 at = rxWireNs_;
@@ -153,6 +156,24 @@ int TSimInstrument::ComputerBaud() const {
 }
 
 void TSimInstrument::Inject(const QByteArray &bytes) { QueueOut(bytes, clock_.nsecsElapsed()); }
+
+void TSimInstrument::SendRaw(const QByteArray &bytes, int delayMs) {
+  if (silent_ || master_ < 0) return;
+  QueueOut(bytes, qMax(clock_.nsecsElapsed(), rxWireNs_) + qint64(delayMs + delayMs_) * 1'000'000);
+}
+
+int TSimInstrument::LineBaud() const {
+  termios tio {};
+  if (slaveKeep_ < 0 || ::tcgetattr(slaveKeep_, &tio) != 0) return 0;
+  switch (::cfgetospeed(&tio)) {
+  case B9600: return 9600;
+  case B19200: return 19200;
+  case B38400: return 38400;
+  case B57600: return 57600;
+  case B115200: return 115200;
+  default: return 0;
+  }
+}
 
 void TSimInstrument::QueueOut(const QByteArray &bytes, qint64 notBeforeNs) {
   out_.append({bytes, notBeforeNs});

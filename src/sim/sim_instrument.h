@@ -102,6 +102,15 @@ public:
   // The simulated clock: host time plus the offset set by the last clock write.
   QDateTime Clock() const;
 
+  // Raw byte mode (the bootloader): while a receiver is set, every received byte goes to
+  // it instead of the line protocol. SendRaw answers once the byte that caused the answer
+  // has crossed the wire.
+  void SetRawReceiver(std::function<void(uint8_t)> receiver) { rawReceiver_ = std::move(receiver); }
+  void SendRaw(const QByteArray &bytes, int delayMs = 0);
+  int BaudPacing() const { return paceBaud_; }
+  // The speed the computer has set on its side of the line (0 when unknown).
+  int LineBaud() const;
+
 signals:
   void CommandReceived(const QByteArray &command);
 
@@ -144,12 +153,14 @@ private:
   qint64 rxWireNs_ = 0; // when the last received byte finished on the simulated wire
   qint64 txWireNs_ = 0; // when the last sent byte finishes on the simulated wire
   QTimer pump_;
+  std::function<void(uint8_t)> rawReceiver_;
 };
 
 // Registers the handlers of every command family (one function per family).
 void RegisterBaseHandlers(TSimInstrument &sim);
 void RegisterAdjustmentHandlers(TSimInstrument &sim);
 void RegisterOptionHandlers(TSimInstrument &sim);
+void RegisterFirmwareHandlers(TSimInstrument &sim);
 void RegisterFuelHandlers(TSimInstrument &sim);
 void RegisterViewPrinterHandlers(TSimInstrument &sim);
 void RegisterLiveHandlers(TSimInstrument &sim);

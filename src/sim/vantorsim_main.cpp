@@ -1,5 +1,6 @@
 // vantorsim: the simulated instrument as a program. Prints the device path of its
 // pseudo-terminal and answers on it until it is stopped.
+#include "sim/sim_firmware.h"
 #include "sim/sim_instrument.h"
 #include "sim/sim_live.h"
 #include <QCommandLineParser>
@@ -23,7 +24,17 @@ int main(int argc, char **argv) {
   QCommandLineOption hangup("hangup-after", "Hang up after N commands.", "n");
   QCommandLineOption online("online-period", "Milliseconds between online values lines (0: back to back).",
                             "ms");
-  parser.addOptions({identity, silent, silence, delay, baud, split, noise, truncate, hangup, online});
+  QCommandLineOption bootloader("bootloader",
+                                "Start in the bootloader (as started by hand on the instrument).");
+  QCommandLineOption bootFault(
+      "boot-fault",
+      "Bootloader fault: silent-start, wrong-start, silent-ack, wrong-ack, silent-init, "
+      "wrong-init, not-erased, wrong-erased, silent-part1, silent-part2.",
+      "fault");
+  QCommandLineOption keyF("key-f", "After an upload, press \"F\" on the instrument after MS milliseconds.",
+                          "ms");
+  parser.addOptions(
+      {identity, silent, silence, delay, baud, split, noise, truncate, hangup, online, bootloader, bootFault, keyF});
   parser.process(app);
 
   TSimInstrument sim;
@@ -46,6 +57,20 @@ int main(int argc, char **argv) {
       if (sim.Commands().size() >= limit) sim.HangUp();
     });
   }
+  if (parser.isSet(bootFault)) {
+    using F = TSimBootloader::TFault;
+    const QStringList names = {"none",         "silent-start", "wrong-start", "silent-ack",
+                               "wrong-ack",    "silent-init",  "wrong-init",  "not-erased",
+                               "wrong-erased", "silent-part1", "silent-part2"};
+    const int index = int(names.indexOf(parser.value(bootFault)));
+    if (index < 0) {
+      std::fprintf(stderr, "vantorsim: unknown bootloader fault %s\n", qPrintable(parser.value(bootFault)));
+      return 2;
+    }
+    SimBootloader(sim).Fault = F(index);
+  }
+  if (parser.isSet(keyF)) SimBootloader(sim).KeyFAfterMs = parser.value(keyF).toInt();
+  if (parser.isSet(bootloader)) SimBootloader(sim).Enter();
   std::printf("%s\n", qPrintable(sim.DevicePath()));
   std::fflush(stdout);
   return app.exec();

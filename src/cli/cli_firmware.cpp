@@ -1,0 +1,60 @@
+// vantorctl upload FILE.h20 [--bootstrap]: firmware upload through the bootloader (the BIN
+// file beside the HEX file); vantorctl map FILE.map: the memory map listing.
+#include "cli/cli.h"
+#include "common/messages.h"
+#include "common/program_error.h"
+#include "common/text_helpers.h"
+#include "firmware/firmware_upload.h"
+#include "firmware/memory_map.h"
+#include <QFileInfo>
+
+namespace {
+int Upload(TCliContext &c) {
+  QStringList args = c.Args;
+  const bool bootstrap = CliTakeFlag(args, "--bootstrap");
+  if (args.size() != 1 || args[0].startsWith("--"))
+    return CliFail("usage: vantorctl upload FILE.h20 [--bootstrap]");
+  const QString hexPath = args[0];
+  if (hexPath.isEmpty()) return CliFail(TrimSpaces(StrError(Err::NoHexFile)));
+  if (!QFileInfo::exists(hexPath))
+    return CliFail(TrimSpaces(StrError(Err::HexFileNotFound)) + ": " + hexPath.toLocal8Bit());
+  try {
+    // Files first: a file that cannot be used is refused before the port is touched.
+    if (const TUploadFiles files = PrepareUpload(hexPath, {}); !files.Error.isEmpty())
+      return CliFail(files.Error);
+    if (!CliOpenPort(c.Glb)) return 1;
+    QByteArray last;
+    TUploadSink sink;
+    sink.Log = [&last](const QByteArray &line) {
+      last = line;
+      CliPrint(line);
+    };
+    const TUploadOutcome outcome =
+        UploadFirmware(c.Glb, hexPath, bootstrap ? TUploadWay::Bootstrap : TUploadWay::Load, sink);
+    return outcome == TUploadOutcome::Done ? 0 : CliFail(last);
+  } catch (const ProgramError &e) {
+    return CliFail(e.Message());
+  }
+}
+
+int Map(TCliContext &c) {
+  if (c.Args.size() != 1) return CliFail("usage: vantorctl map FILE.map");
+  QByteArrayList lines;
+  QByteArray error;
+  if (!ReadMapFile(c.Args[0], lines, error))
+    return CliFail(TrimSpaces(StrError(Err::File)) + " " + c.Args[0].toLocal8Bit() + " " +
+                   TrimSpaces(StrError(Err::NotFound)) + ": " + error);
+  const TMemoryMap map = BuildMemoryMap(lines, QFileInfo(c.Args[0]).fileName().toLocal8Bit());
+  for (const QByteArray &line : map.Listing) CliPrint(line);
+  for (const QByteArray &warning : map.Warnings) CliFail(warning);
+  return map.Warnings.isEmpty() ? 0 : 1;
+}
+
+TCliRegistration
+    uploadCommand({"upload",
+                   "FILE.h20 [--bootstrap]  uploads the firmware (FILE.h20 and the BIN file beside "
+                   "it) through the bootloader; \"Load\" unless --bootstrap",
+                   Upload});
+TCliRegistration mapCommand({"map", "FILE.map  lists the firmware's memory use from its linker map file",
+                             Map});
+} // namespace
