@@ -90,8 +90,11 @@ private:
   void LightTx();
   void Log(const QByteArray &line);
   void UpdateNotifier();
+  // The line hung up and nothing it sent before is left to read: reads fail at once.
+  bool LineGone();
 
   QTimer timer_;
+  QTimer sendWait_; // wakes the transmit-queue wait
   QSocketNotifier *notifier_ = nullptr;
   bool logVisible_ = false;
   int gaugeMax_ = 0;

@@ -2,15 +2,6 @@
 #include "common/messages.h"
 #include "link_fixture.h"
 #include <QSignalSpy>
-#include <ctime>
-
-namespace {
-double CpuSeconds() {
-  timespec ts {};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-} // namespace
 
 using GlbTest = LinkFixture;
 
@@ -171,18 +162,27 @@ TEST_F(GlbTest, NoiseOnTheLineNeverCrashesAndTheNextAnswerIsRead) {
   EXPECT_EQ(glb->ReadAnswer().size(), TGlb::kMaxLine);
 }
 
-TEST_F(GlbTest, HangUpEndsTheWaitByItsTimeOutWithoutSpinning) {
+TEST_F(GlbTest, AfterAHangUpEveryReadFailsAtOnce) {
+  // Long ticks: a read that waited out its time-out would take 10 s here.
+  glb->SetTickPeriod(500);
+  glb->SendCommand("R001\r");
+  EXPECT_EQ(glb->ReadAnswer(), sim->State.Identity);
   sim->HangUp();
-  const double cpu = CpuSeconds();
   QElapsedTimer t;
   t.start();
-  glb->SendCommand("R001\r");
-  glb->ReadAnswer();
+  for (int read = 0; read < 3; ++read) {
+    glb->ErrorText.clear();
+    glb->SendCommand("R001\r");
+    glb->ReadAnswer();
+    EXPECT_EQ(glb->ErrorText, StrError(18)) << read;
+    EXPECT_TRUE(glb->Serial.LineLost());
+  }
+  EXPECT_FALSE(glb->WaitByte(20));
+  EXPECT_FALSE(glb->ReadLine(20));
+  glb->ErrorText.clear();
+  glb->ReadByte();
   EXPECT_EQ(glb->ErrorText, StrError(18));
-  EXPECT_GE(t.elapsed(), 19 * kTickMs);
-  EXPECT_TRUE(glb->Serial.LineLost());
-  // A spinning wait would burn the whole wait's time in CPU.
-  EXPECT_LT(CpuSeconds() - cpu, 0.8 * double(t.elapsed()) / 1000.0);
+  EXPECT_LT(t.elapsed(), 5000);
 }
 
 // --- Probe -------------------------------------------------------------------------
