@@ -37,9 +37,9 @@ int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare = {});
 void CliSetStreams(FILE *out, FILE *err);
 
 // Helpers for subcommands.
-void CliPrint(const QByteArray &line);           // one line to stdout
-int CliFail(const QByteArray &message);          // message to stderr, returns exit code 1
-int CliUsageError(const QByteArray &message);    // message to stderr, returns exit code 2
+void CliPrint(const QByteArray &line);        // one line to stdout
+int CliFail(const QByteArray &message);       // message to stderr, returns exit code 1
+int CliUsageError(const QByteArray &message); // message to stderr, returns exit code 2
 // "Read error" / "Write error" with the file and the cause, for example
 // "Read error: /tmp/a.atb: is a directory" (an empty cause is left out).
 QByteArray CliReadError(const QString &path, const QString &cause);

@@ -2,6 +2,10 @@
 #include "common/messages.h"
 #include "link_fixture.h"
 #include <QSignalSpy>
+#include <QTimer>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 using GlbTest = LinkFixture;
 
@@ -227,4 +231,51 @@ TEST_F(GlbTest, ProbeOfAPortThatCannotBeOpenedAnswersFalse) {
   EXPECT_FALSE(glb->Serial.IsOpen());
   EXPECT_EQ(glb->Settings.PortNumber, 42);
   SetPortOverride(42, {});
+}
+
+// --- A line that takes nothing ----------------------------------------------------------
+
+// A pseudo-terminal whose other side never reads: the driver's buffers fill up and writes
+// stall. The program must keep turning its event loop and report the time-out.
+TEST(GlbStalledLineTest, AStalledWriteWaitsInTheEventLoopAndTimesOut) {
+  constexpr int kPort = 8;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  SetPortOverride(kPort, QString::fromLocal8Bit(::ptsname(master)));
+  TDialogRecorder dialogs;
+  {
+    TGlb glb;
+    glb.SetTickPeriod(5);
+    glb.Settings.PortNumber = kPort;
+    glb.OpenPort();
+    ASSERT_TRUE(glb.Serial.IsOpen());
+
+    const QByteArray flood(256 * 1024, 'x');
+    glb.SendCommand(flood); // far more than the driver holds: returns with the rest queued
+    EXPECT_GT(glb.Serial.OutQueueCount(), 0);
+    EXPECT_TRUE(dialogs.entries.isEmpty());
+
+    int fired = 0;
+    QTimer other; // another part of the program that wants to run meanwhile
+    QObject::connect(&other, &QTimer::timeout, [&fired] { ++fired; });
+    other.start(1);
+    glb.SendCommand("R001\r"); // waits its 10 ticks for the queue, then says so
+    EXPECT_GT(fired, 0);
+    EXPECT_EQ(dialogs.Texts('I'), QByteArrayList {StrMessage(0)});
+
+    // Once the other side reads, everything goes out in order.
+    QByteArray received;
+    for (int pass = 0; pass < 20000 && received.size() < flood.size() + 5; ++pass) {
+      char buffer[65536];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n > 0) received.append(buffer, n);
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    EXPECT_EQ(received, flood + "R001\r");
+    EXPECT_EQ(glb.Serial.OutQueueCount(), 0);
+  }
+  SetPortOverride(kPort, {});
+  ::close(master);
 }
