@@ -202,6 +202,26 @@ TLanguageSettings ResolveLanguageSettings(const QStringList &parameters, const T
   return settings;
 }
 
+QStringList WithoutProgramSwitches(const QStringList &arguments, const QStringList &flagSwitches,
+                                   const QStringList &valueSwitches) {
+  QStringList rest;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString &argument = arguments[i];
+    const QString name = argument.startsWith("--")  ? argument.mid(2)
+                         : argument.startsWith('-') ? argument.mid(1)
+                                                    : QString();
+    const qsizetype equals = name.indexOf('=');
+    const QString key = equals < 0 ? name : name.left(equals);
+    if (!key.isEmpty() && flagSwitches.contains(key) && equals < 0) continue;
+    if (!key.isEmpty() && valueSwitches.contains(key)) {
+      if (equals < 0) ++i; // the value follows
+      continue;
+    }
+    rest << argument;
+  }
+  return rest;
+}
+
 // --- The program's language state ----------------------------------------------------------------
 
 TLanguageState &LanguageState() { return gState; }
