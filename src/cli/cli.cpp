@@ -142,7 +142,8 @@ void QuietLogging(bool verbose) {
 } // namespace
 
 int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare) {
-  const bool verbose = CliTakeFlag(args, "-v") | CliTakeFlag(args, "--verbose");
+  const bool shortVerbose = CliTakeFlag(args, "-v");
+  const bool verbose = CliTakeFlag(args, "--verbose") || shortVerbose;
   QuietLogging(verbose);
   const bool portGiven =
       args.contains("--port") ||
