@@ -86,17 +86,28 @@ void TGlb::UpdateNotifier() {
 }
 
 void TGlb::WaitPass() {
-  if (Serial.DataAvailable()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return;
+  // Right after the event loop has run, sleep on the port alone for what is left of a short
+  // window: an answer that comes within it costs a poll instead of a turn of the event loop
+  // (several times the work). The event loop still runs at least every kPortOnlyMs.
+  // The window is a fiftieth of a tick at most, so short test ticks keep their meaning.
+  const qint64 windowNs = qMin<qint64>(kPortOnlyMs * 1'000'000, qint64(timer_.interval()) * 20'000);
+  const qint64 sinceEvents = eventsRan_.isValid() ? eventsRan_.nsecsElapsed() : windowNs;
+  if (sinceEvents < windowNs && notifier_) {
+    if (Serial.HasPending()) return;
+    if (!Serial.LineLost() && Serial.WaitReadable(windowNs - sinceEvents)) return;
   }
-  // Sleep until a byte, a tick or user input. The notifier is armed only while waiting:
-  // bytes nobody waits for must not keep the event loop busy, and a hung-up line would
-  // report readiness forever.
-  QSocketNotifier *armed = notifier_ && !Serial.LineLost() ? notifier_ : nullptr;
-  if (armed) armed->setEnabled(true);
-  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (armed && armed == notifier_) armed->setEnabled(false);
+  if (Serial.HasPending()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  } else {
+    // Sleep until a byte, a tick or user input. The notifier is armed only while waiting:
+    // bytes nobody waits for must not keep the event loop busy, and a hung-up line would
+    // report readiness forever. Armed, it ends the sleep at once when bytes are waiting.
+    QSocketNotifier *armed = notifier_ && !Serial.LineLost() ? notifier_ : nullptr;
+    if (armed) armed->setEnabled(true);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (armed && armed == notifier_) armed->setEnabled(false);
+  }
+  eventsRan_.start();
 }
 
 void TGlb::ClosePort() {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -268,6 +269,7 @@ void TSerial::Open() {
   FlowBase = InQueueSize; // Linux sizes its queues itself; nothing to request
   lineLost_ = false;
   pending_.clear();
+  pendingPos_ = 0;
 }
 
 void TSerial::Configure() {
@@ -336,6 +338,20 @@ void TSerial::MarkLost() {
 
 void TSerial::WriteBuffer(const char *bytes, int count) {
   if (!isOpen_ || lineLost_ || count <= 0) return;
+  if (outPending_.isEmpty()) { // the usual case: the driver takes it all at once
+    ssize_t n;
+    do n = ::write(handle_, bytes, size_t(count));
+    while (n < 0 && errno == EINTR);
+    if (n == count) return;
+    if (n < 0 && errno != EAGAIN) {
+      MarkLost();
+      return;
+    }
+    if (n > 0) {
+      bytes += n;
+      count -= int(n);
+    }
+  }
   if (outPending_.size() + count > kMaxOutPending) {
     qCWarning(lcSerial) << "transmit queue full on" << DevicePath() << ": bytes dropped";
     return;
@@ -378,17 +394,21 @@ void TSerial::Fill() {
   char buffer[4096];
   ssize_t n = ::read(handle_, buffer, sizeof buffer);
   if (n > 0)
-    pending_.append(buffer, n);
+    pending_.append(buffer, n); // only called with nothing pending (pendingPos_ is 0)
   else if (n == 0 || (errno != EAGAIN && errno != EINTR))
     MarkLost();
 }
 
 int TSerial::ReadBuffer(char *bytes, int count) {
   if (!isOpen_ || count <= 0) return 0;
-  if (pending_.isEmpty()) Fill();
-  const int n = qMin(count, int(pending_.size()));
-  memcpy(bytes, pending_.constData(), size_t(n));
-  pending_.remove(0, n);
+  if (!HasPending()) Fill();
+  const int n = qMin(count, int(pending_.size() - pendingPos_));
+  memcpy(bytes, pending_.constData() + pendingPos_, size_t(n));
+  pendingPos_ += n;
+  if (pendingPos_ == pending_.size()) { // keeps the buffer's memory for the next read
+    pending_.resize(0);
+    pendingPos_ = 0;
+  }
   return n;
 }
 
@@ -397,12 +417,21 @@ uint8_t TSerial::ReadChar() {
   return ReadBuffer(&c, 1) == 1 ? uint8_t(c) : 0;
 }
 
+bool TSerial::WaitReadable(qint64 nanoseconds) {
+  if (HasPending()) return true;
+  if (!isOpen_ || lineLost_) return false;
+  pollfd p {handle_, POLLIN, 0};
+  const timespec timeout {time_t(qMax<qint64>(0, nanoseconds) / 1'000'000'000),
+                          long(qMax<qint64>(0, nanoseconds) % 1'000'000'000)};
+  return ::ppoll(&p, 1, &timeout, nullptr) > 0; // a hang-up counts: the next read notices it
+}
+
 int TSerial::InQueueCount() {
   if (!isOpen_) return 0;
   int waiting = 0;
   if (!lineLost_ && ::ioctl(handle_, FIONREAD, &waiting) != 0) waiting = 0;
-  if (waiting == 0 && pending_.isEmpty()) Fill(); // also notices a hang-up
-  return int(pending_.size()) + waiting;
+  if (waiting == 0 && !HasPending()) Fill(); // also notices a hang-up
+  return int(pending_.size() - pendingPos_) + waiting;
 }
 
 int TSerial::OutQueueCount() {
@@ -414,8 +443,8 @@ int TSerial::OutQueueCount() {
 
 bool TSerial::DataAvailable() {
   if (!isOpen_) return false;
-  if (pending_.isEmpty()) Fill();
-  return !pending_.isEmpty();
+  if (!HasPending()) Fill();
+  return HasPending();
 }
 
 void TSerial::Close() {
@@ -425,4 +454,5 @@ void TSerial::Close() {
   isOpen_ = false;
   lineLost_ = false;
   pending_.clear();
+  pendingPos_ = 0;
 }

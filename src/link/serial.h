@@ -67,6 +67,11 @@ public:
   int InQueueCount();
   int OutQueueCount();
   bool DataAvailable();
+  // Bytes already taken from the driver and not read yet (no system call).
+  bool HasPending() const { return pendingPos_ < pending_.size(); }
+  // Sleeps on the port alone until a byte (or a hang-up) arrives, at most this long; true
+  // when there is something to read. The caller keeps the sleep short: no events run.
+  bool WaitReadable(qint64 nanoseconds);
   void Close();
 
 private:
@@ -86,8 +91,9 @@ private:
   QString lockPath_; // the lock file we made (removed on close), or empty
   QString lockNote_;
   bool exclusiveSet_ = false; // we set TIOCEXCL, so we clear it on close
-  QByteArray pending_;        // bytes already taken from the driver, not yet read by the owner
-  QByteArray outPending_;     // bytes the driver did not take yet
+  QByteArray pending_;        // bytes already taken from the driver; read from pendingPos_ on
+  qsizetype pendingPos_ = 0;
+  QByteArray outPending_; // bytes the driver did not take yet
   std::unique_ptr<QSocketNotifier> writable_;
 };
 
