@@ -11,8 +11,8 @@
 namespace {
 FILE *gOut = nullptr;
 FILE *gErr = nullptr;
-FILE *Out() { return gOut ? gOut : stdout; }
-FILE *Err() { return gErr ? gErr : stderr; }
+FILE *OutStream() { return gOut ? gOut : stdout; }
+FILE *ErrStream() { return gErr ? gErr : stderr; }
 
 QByteArray FileError(const QByteArray &what, const QString &path, const QString &cause) {
   QByteArray text = what + ": " + QFile::encodeName(path);
@@ -32,14 +32,14 @@ void CliSetStreams(FILE *out, FILE *err) {
 }
 
 void CliPrint(const QByteArray &line) {
-  std::fwrite(line.constData(), 1, size_t(line.size()), Out());
-  std::fputc('\n', Out());
-  std::fflush(Out());
+  std::fwrite(line.constData(), 1, size_t(line.size()), OutStream());
+  std::fputc('\n', OutStream());
+  std::fflush(OutStream());
 }
 
 int CliFail(const QByteArray &message) {
-  std::fprintf(Err(), "%s\n", TrimSpaces(message).constData());
-  std::fflush(Err());
+  std::fprintf(ErrStream(), "%s\n", TrimSpaces(message).constData());
+  std::fflush(ErrStream());
   return CliFailure;
 }
 
@@ -90,7 +90,7 @@ bool CliTakeFlag(QStringList &args, const QString &name) { return args.removeAll
 
 namespace {
 int Usage() {
-  FILE *err = Err();
+  FILE *err = ErrStream();
   std::fprintf(err, "usage: vantorctl [--port N] [--device PATH] [-v] COMMAND [ARGS]\n\ncommands:\n");
   QList<TCliCommand> commands = CliCommands();
   std::sort(commands.begin(), commands.end(),
