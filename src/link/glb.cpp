@@ -215,11 +215,7 @@ QByteArray TGlb::ReadAnswer() {
     WaitPass();
     while (!complete && Serial.DataAvailable()) {
       LightRx();
-      const uint8_t c = Serial.ReadChar();
-      if (c == kCRByte)
-        complete = true;
-      else if (line.size() < kMaxLine)
-        line.append(char(c));
+      complete = Serial.TakeUntil(char(kCRByte), line, kMaxLine);
     }
   } while (!complete && TickCounter > 0 && !Abort);
   if (TickCounter == 0 && !complete)

@@ -412,6 +412,21 @@ int TSerial::ReadBuffer(char *bytes, int count) {
   return n;
 }
 
+bool TSerial::TakeUntil(char stop, QByteArray &line, qsizetype maxLength) {
+  const char *begin = pending_.constData() + pendingPos_;
+  const qsizetype available = pending_.size() - pendingPos_;
+  const char *found =
+      available > 0 ? static_cast<const char *>(memchr(begin, stop, size_t(available))) : nullptr;
+  const qsizetype count = found ? found - begin : available;
+  line.append(begin, qMin(count, qMax<qsizetype>(0, maxLength - line.size())));
+  pendingPos_ += found ? count + 1 : count;
+  if (pendingPos_ == pending_.size()) {
+    pending_.resize(0);
+    pendingPos_ = 0;
+  }
+  return found != nullptr;
+}
+
 uint8_t TSerial::ReadChar() {
   char c = 0;
   return ReadBuffer(&c, 1) == 1 ? uint8_t(c) : 0;

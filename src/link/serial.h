@@ -69,6 +69,10 @@ public:
   bool DataAvailable();
   // Bytes already taken from the driver and not read yet (no system call).
   bool HasPending() const { return pendingPos_ < pending_.size(); }
+  // Takes the bytes already read up to and including the first `stop` (or all of them when
+  // none is among them); appends them without the stop to `line`, which keeps at most
+  // maxLength bytes (the rest is dropped). True when the stop came.
+  bool TakeUntil(char stop, QByteArray &line, qsizetype maxLength);
   // Sleeps on the port alone until a byte (or a hang-up) arrives, at most this long; true
   // when there is something to read. The caller keeps the sleep short: no events run.
   bool WaitReadable(qint64 nanoseconds);

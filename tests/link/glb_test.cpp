@@ -109,10 +109,12 @@ TEST_F(GlbTest, LampsLightOnTrafficAndGoBackWithinOneTick) {
   QList<QPair<char, bool>> changes;
   QObject::connect(glb.get(), &TGlb::RxLampChanged, [&](bool lit) { changes.append({'R', lit}); });
   QObject::connect(glb.get(), &TGlb::TxLampChanged, [&](bool lit) { changes.append({'T', lit}); });
+  glb->SetTickPeriod(1000); // no tick between the command and its answer, however busy the machine
   glb->SendCommand("R001\r");
   glb->ReadAnswer();
   EXPECT_TRUE(glb->TxLit);
   EXPECT_TRUE(glb->RxLit);
+  glb->SetTickPeriod(kTickMs);
   ASSERT_TRUE(WaitFor([&] { return !glb->RxLit && !glb->TxLit; }, 3));
   // Each lamp lit once and went back once, however many bytes came.
   EXPECT_EQ(changes.count({'T', true}), 1);
