@@ -1,24 +1,29 @@
-// vantorbench: measures the link engine against references taken in the same run.
-//   exchange     command/answer pairs through TGlb against a plain write/read loop, both
-//                talking to the in-process simulated instrument on a pseudo-terminal
-//   silent wait  CPU used while ReadAnswer waits out its time-out on a silent line
+// vantorbench: measures the link engine against an honest reference taken in the same run.
+// The simulated instrument runs as its own process (the vantorsim program beside this one),
+// as a real instrument would be another party on the line.
+//   exchange     command/answer pairs through TGlb against a raw write/poll/read loop on the
+//                same pseudo-terminal (no event loop, no engine): wall and CPU time per
+//                exchange, the median of several runs, and the ratio (goal <= 1.25)
+//   silent wait  CPU used while ReadAnswer waits out its 2 s time-out (goal < 1 %)
 //   paced        exchanges with the instrument sending at 9600 baud against their wire time
 // Build with -DVT_BENCH=ON (a release build: sanitizers distort every figure) and run
 // bin/vantorbench. It prints figures and exits 0; it asserts nothing.
 #include "link/glb.h"
-#include "sim/sim_instrument.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSocketNotifier>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,7 +35,8 @@ double CpuSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// Wall and CPU time of a stretch of work.
+// Wall and CPU time of a stretch of work (CPU of this process only: the simulator's is the
+// same for both sides and not counted).
 class TMeter {
 public:
   TMeter() : cpu_(CpuSeconds()) { wall_.start(); }
@@ -52,29 +58,70 @@ struct TFigures {
   std::exit(1);
 }
 
-TFigures GlbExchanges(TSimInstrument &sim, int count) {
+// The vantorsim program in a process of its own, stopped by its own process id when done.
+// Started with fork/exec rather than QProcess: QProcess would add its pipes and process
+// descriptor to this process's event loop, a cost the engine does not have in the program.
+class TSimProcess {
+public:
+  explicit TSimProcess(const QStringList &arguments) {
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + "/vantorsim");
+    QList<QByteArray> words {program};
+    for (const QString &a : arguments) words << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) Fail("no pipe");
+    pid_ = ::fork();
+    if (pid_ < 0) Fail("cannot fork");
+    if (pid_ == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execv(program.constData(), argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    QByteArray line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]); // the simulator writes nothing more
+    if (line.isEmpty()) Fail("vantorsim printed no device (it is built beside vantorbench)");
+    device_ = QString::fromLocal8Bit(line);
+    SetPortOverride(kPort, device_);
+  }
+  ~TSimProcess() {
+    SetPortOverride(kPort, {});
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  QString Device() const { return device_; }
+
+private:
+  pid_t pid_ = -1;
+  QString device_;
+};
+
+TFigures GlbExchanges(const QByteArray &identity, int count) {
   TGlb glb;
   glb.Settings.PortNumber = kPort;
   glb.OpenPort();
   if (!glb.Serial.IsOpen()) Fail("cannot open the simulated instrument");
   auto exchange = [&] {
     glb.SendCommand("R001\r");
-    if (glb.ReadAnswer() != sim.State.Identity) Fail("wrong answer through TGlb");
+    if (glb.ReadAnswer() != identity) Fail("wrong answer through TGlb");
   };
   for (int i = 0; i < 100; ++i) exchange();
   TMeter meter;
   for (int i = 0; i < count; ++i) exchange();
-  TFigures f {meter.Wall() * 1e6 / count, meter.Cpu() * 1e6 / count};
-  glb.Serial.Close();
-  return f;
+  return {meter.Wall() * 1e6 / count, meter.Cpu() * 1e6 / count};
 }
 
-// The least a program can do on the same pseudo-terminal with the simulator in the same
-// thread: write the command, then read, and when nothing is there let the event loop run
-// (the simulator answers from it) until the port is readable.
-class TPlainPort {
+// The least a program can do: write the command, poll until the port is readable, read
+// until CR. No event loop, no timers, no lamps.
+class TRawPort {
 public:
-  explicit TPlainPort(const QString &device) {
+  explicit TRawPort(const QString &device) {
     fd_ = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0) Fail("cannot open the pseudo-terminal");
     termios tio {};
@@ -83,25 +130,21 @@ public:
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     ::tcsetattr(fd_, TCSANOW, &tio);
-    readable_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   }
-  ~TPlainPort() {
-    readable_.reset();
-    ::close(fd_);
-  }
+  ~TRawPort() { ::close(fd_); }
   // Sends the command line and returns the answer line without its CR.
   QByteArray Exchange(const QByteArray &commandLine) {
     if (::write(fd_, commandLine.constData(), size_t(commandLine.size())) != commandLine.size())
       Fail("write failed");
     QByteArray line;
     for (;;) {
+      pollfd p {fd_, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) Fail("no answer on the raw loop");
       char buffer[256];
       const ssize_t n = ::read(fd_, buffer, sizeof buffer);
       if (n > 0) {
         line.append(buffer, n);
         if (line.endsWith('\r')) break;
-      } else {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       }
     }
     line.chop(1);
@@ -110,13 +153,12 @@ public:
 
 private:
   int fd_ = -1;
-  std::unique_ptr<QSocketNotifier> readable_;
 };
 
-TFigures PlainExchanges(TSimInstrument &sim, int count) {
-  TPlainPort port(sim.DevicePath());
+TFigures RawExchanges(const QString &device, const QByteArray &identity, int count) {
+  TRawPort port(device);
   auto exchange = [&] {
-    if (port.Exchange("R001\r") != sim.State.Identity) Fail("wrong answer on the plain loop");
+    if (port.Exchange("R001\r") != identity) Fail("wrong answer on the raw loop");
   };
   for (int i = 0; i < 100; ++i) exchange();
   TMeter meter;
@@ -124,56 +166,55 @@ TFigures PlainExchanges(TSimInstrument &sim, int count) {
   return {meter.Wall() * 1e6 / count, meter.Cpu() * 1e6 / count};
 }
 
-void BenchExchange() {
-  TSimInstrument sim;
-  if (!sim.IsValid()) Fail("no pseudo-terminal");
-  SetPortOverride(kPort, sim.DevicePath());
-  constexpr int kCount = 5000;
-  TFigures glb {1e9, 1e9}, plain {1e9, 1e9};
-  for (int round = 0; round < 3; ++round) { // the best of three, taken in turns
-    const TFigures g = GlbExchanges(sim, kCount);
-    const TFigures p = PlainExchanges(sim, kCount);
-    glb = {std::min(glb.wallUs, g.wallUs), std::min(glb.cpuUs, g.cpuUs)};
-    plain = {std::min(plain.wallUs, p.wallUs), std::min(plain.cpuUs, p.cpuUs)};
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BenchExchange(int rounds, int count) {
+  const QByteArray identity = "QMR VANTOR NT V1.10";
+  TSimProcess sim({"--identity", QString::fromLatin1(identity)});
+  std::vector<double> glbWall, rawWall, glbCpu, rawCpu, wallRatio, cpuRatio;
+  for (int round = 0; round < rounds; ++round) { // taken in turns, so drift hits both
+    const TFigures g = GlbExchanges(identity, count);
+    const TFigures r = RawExchanges(sim.Device(), identity, count);
+    glbWall.push_back(g.wallUs);
+    rawWall.push_back(r.wallUs);
+    glbCpu.push_back(g.cpuUs);
+    rawCpu.push_back(r.cpuUs);
+    wallRatio.push_back(g.wallUs / r.wallUs);
+    cpuRatio.push_back(g.cpuUs / r.cpuUs);
   }
-  std::printf("exchange: glb %.1f us, plain %.1f us, ratio %.2f (goal <= 1.5)\n", glb.wallUs, plain.wallUs,
-              glb.wallUs / plain.wallUs);
-  std::printf("exchange CPU: glb %.1f us, plain %.1f us, ratio %.2f; %.0f exchanges/s through TGlb\n",
-              glb.cpuUs, plain.cpuUs, glb.cpuUs / plain.cpuUs, 1e6 / glb.wallUs);
-  SetPortOverride(kPort, {});
+  std::printf("exchange (median of %d runs of %d, simulator in another process):\n", rounds, count);
+  std::printf("  wall: engine %.1f us, raw loop %.1f us, ratio %.2f (goal <= 1.25)\n", Median(glbWall),
+              Median(rawWall), Median(wallRatio));
+  std::printf("  CPU:  engine %.1f us, raw loop %.1f us, ratio %.2f\n", Median(glbCpu), Median(rawCpu),
+              Median(cpuRatio));
 }
 
 void BenchSilentWait() {
-  TSimInstrument sim;
-  SetPortOverride(kPort, sim.DevicePath());
-  TGlb glb; // the program's own 100 ms tick
+  TSimProcess sim({"--silent"});
+  TGlb glb; // the program's own 100 ms tick: a 2 s time-out
   glb.Settings.PortNumber = kPort;
   glb.OpenPort();
   if (!glb.Serial.IsOpen()) Fail("cannot open the simulated instrument");
-  sim.SetSilent(true);
   TMeter meter;
   glb.SendCommand("R001\r");
   glb.ReadAnswer();
   const double wall = meter.Wall(), cpu = meter.Cpu();
   if (glb.ErrorText.isEmpty()) Fail("the silent instrument answered");
   std::printf("silent wait: %.2f s wall, %.4f s CPU, %.2f %% (goal < 1 %%)\n", wall, cpu, 100 * cpu / wall);
-  SetPortOverride(kPort, {});
 }
 
 void BenchPaced() {
-  TSimInstrument sim;
-  SetPortOverride(kPort, sim.DevicePath());
-  sim.AddHandler("R999", [](const QByteArray &) { return TSimInstrument::TAnswer(QByteArray(200, 'A')); });
-  sim.SetBaudPacing(9600);
-  const struct {
-    QByteArray command;
-    QByteArray answer;
-  } cases[] = {{"R001", sim.State.Identity}, {"R999", QByteArray(200, 'A')}};
-  constexpr int kRepeat = 10;
-  for (const auto &c : cases) {
-    const int bytes = int(c.command.size() + 1 + c.answer.size() + 1); // both ways, CRs included
+  const QByteArray answers[] = {"QMR VANTOR NT V1.10", QByteArray(200, 'A')};
+  constexpr int kRepeat = 5;
+  for (const QByteArray &answer : answers) {
+    TSimProcess sim({"--baud", "9600", "--identity", QString::fromLatin1(answer)});
+    const int bytes = int(5 + answer.size() + 1); // "R001" CR both ways
     const double wire = bytes * 10.0 / 9600;
-    double glbTotal = 0, plainTotal = 0;
+    double glbTotal = 0, rawTotal = 0;
     {
       TGlb glb;
       glb.Settings.PortNumber = kPort;
@@ -181,33 +222,47 @@ void BenchPaced() {
       if (!glb.Serial.IsOpen()) Fail("cannot open the simulated instrument");
       for (int i = 0; i < kRepeat; ++i) {
         TMeter meter;
-        glb.SendCommand(c.command + '\r');
-        if (glb.ReadAnswer() != c.answer) Fail("wrong paced answer through TGlb");
+        glb.SendCommand("R001\r");
+        if (glb.ReadAnswer() != answer) Fail("wrong paced answer through TGlb");
         glbTotal += meter.Wall();
       }
     }
     {
-      TPlainPort port(sim.DevicePath());
+      TRawPort port(sim.Device());
       for (int i = 0; i < kRepeat; ++i) {
         TMeter meter;
-        if (port.Exchange(c.command + '\r') != c.answer) Fail("wrong paced answer on the plain loop");
-        plainTotal += meter.Wall();
+        if (port.Exchange("R001\r") != answer) Fail("wrong paced answer on the raw loop");
+        rawTotal += meter.Wall();
       }
     }
-    const double glb = glbTotal / kRepeat, plain = plainTotal / kRepeat;
-    std::printf(
-        "paced %s (%d bytes): glb %.1f ms, plain %.1f ms, wire %.1f ms, glb/wire %.3f (goal <= 1.05), "
-        "glb/plain %.3f\n",
-        c.command.constData(), bytes, glb * 1e3, plain * 1e3, wire * 1e3, glb / wire, glb / plain);
+    const double glb = glbTotal / kRepeat, raw = rawTotal / kRepeat;
+    std::printf("paced R001 (%d bytes): engine %.1f ms, raw loop %.1f ms, wire %.1f ms, engine/wire %.3f "
+                "(goal <= 1.05), engine/raw %.3f\n",
+                bytes, glb * 1e3, raw * 1e3, wire * 1e3, glb / wire, glb / raw);
   }
-  SetPortOverride(kPort, {});
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  BenchExchange();
+  // "vantorbench quick": fewer rounds (a smoke run); "vantorbench profile": engine
+  // exchanges only, many of them, for a profiler.
+  const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+  const bool quick = mode == "quick";
+  if (mode == "profile") {
+    TSimProcess sim({});
+    const TFigures g = GlbExchanges("QMR VANTOR NT V1.10", 30000);
+    std::printf("engine: %.1f us wall, %.1f us CPU per exchange\n", g.wallUs, g.cpuUs);
+    return 0;
+  }
+  if (mode == "profile-raw") {
+    TSimProcess sim({});
+    const TFigures r = RawExchanges(sim.Device(), "QMR VANTOR NT V1.10", 30000);
+    std::printf("raw loop: %.1f us wall, %.1f us CPU per exchange\n", r.wallUs, r.cpuUs);
+    return 0;
+  }
+  BenchExchange(quick ? 3 : 7, quick ? 1000 : 3000);
   BenchSilentWait();
   BenchPaced();
   return 0;

@@ -29,6 +29,11 @@ bool ApplyLanguageLine(QWidget *window, const QByteArray &line);
 // settings (the command line keeps its precedence) and translates the main window.
 void ChooseLanguage(const QByteArray &name, int number, QWidget *mainWindow);
 
+// The program's own switches (see WithoutProgramSwitches): the language module leaves them
+// out of the parameters it reads, so the first parameter is the first argument that is not
+// one of them.
+void SetProgramSwitches(const QStringList &flagSwitches, const QStringList &valueSwitches);
+
 // The parameters the language module reads instead of the program's arguments (without the
 // program's own name); tests set them. ResetLanguageModule returns to the real arguments.
 void SetLanguageParameters(const QStringList &parameters);

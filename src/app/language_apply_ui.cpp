@@ -34,12 +34,14 @@
 namespace {
 
 std::optional<QStringList> gParameters;
+QStringList gFlagSwitches;
+QStringList gValueSwitches;
 // Sections whose bad list index has been reported since the language data were last loaded.
 QSet<QByteArray> gReported;
 
 QStringList Parameters() {
-  if (gParameters) return *gParameters;
-  return QCoreApplication::arguments().mid(1);
+  return WithoutProgramSwitches(gParameters ? *gParameters : QCoreApplication::arguments().mid(1),
+                                gFlagSwitches, gValueSwitches);
 }
 
 QString WidgetText(const QByteArray &text) { return FromCp1252(text).replace("\r\n", "\n"); }
@@ -229,6 +231,11 @@ void ReloadLanguageSettings() {
 } // namespace
 
 void SetLanguageParameters(const QStringList &parameters) { gParameters = parameters; }
+
+void SetProgramSwitches(const QStringList &flagSwitches, const QStringList &valueSwitches) {
+  gFlagSwitches = flagSwitches;
+  gValueSwitches = valueSwitches;
+}
 
 void ResetLanguageModule() {
   gParameters.reset();

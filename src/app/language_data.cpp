@@ -1,11 +1,15 @@
 #include "app/language_data.h"
+#include "common/regular_file.h"
 #include "common/text_helpers.h"
 #include "common/win1252.h"
 #include "link/settings.h"
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSettings>
+
+Q_LOGGING_CATEGORY(lcLanguage, "vantor.language")
 
 namespace {
 
@@ -56,8 +60,12 @@ TFormList ParseLanguageText(const QByteArray &bytes) {
 }
 
 bool ReadLanguageFile(const QString &path, TFormList &formList) {
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+  QFile file;
+  QString why;
+  if (!OpenRegularFile(file, path, &why)) {
+    if (!path.isEmpty()) qCInfo(lcLanguage) << "cannot read the language file" << path << ":" << why;
+    return false;
+  }
   if (file.size() > MaxLanguageFileSize) return false;
   const QByteArray bytes = file.read(MaxLanguageFileSize + 1);
   if (file.error() != QFileDevice::NoError || bytes.size() > MaxLanguageFileSize) return false;
@@ -151,8 +159,8 @@ QList<TLanguageEntry> ScanLanguages(const QString &folder) {
       dir.entryList({"*.lng"}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
   for (const QString &name : files) {
     if (languages.size() >= MaxLanguages) break;
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::ReadOnly)) continue;
+    QFile file;
+    if (!OpenRegularFile(file, dir.filePath(name))) continue;
     QByteArray head = file.read(4096);
     if (head.isEmpty()) continue; // no first line
     for (qsizetype i = 0; i < head.size(); ++i)
@@ -192,6 +200,26 @@ TLanguageSettings ResolveLanguageSettings(const QStringList &parameters, const T
     file = ResolvePathCase(file);
   }
   return settings;
+}
+
+QStringList WithoutProgramSwitches(const QStringList &arguments, const QStringList &flagSwitches,
+                                   const QStringList &valueSwitches) {
+  QStringList rest;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString &argument = arguments[i];
+    const QString name = argument.startsWith("--")  ? argument.mid(2)
+                         : argument.startsWith('-') ? argument.mid(1)
+                                                    : QString();
+    const qsizetype equals = name.indexOf('=');
+    const QString key = equals < 0 ? name : name.left(equals);
+    if (!key.isEmpty() && flagSwitches.contains(key) && equals < 0) continue;
+    if (!key.isEmpty() && valueSwitches.contains(key)) {
+      if (equals < 0) ++i; // the value follows
+      continue;
+    }
+    rest << argument;
+  }
+  return rest;
 }
 
 // --- The program's language state ----------------------------------------------------------------

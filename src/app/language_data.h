@@ -87,6 +87,13 @@ struct TLanguageSettings {
 TLanguageSettings ResolveLanguageSettings(const QStringList &parameters, const TLanguageSettings &stored,
                                           const QString &programFolder);
 
+// The program's arguments without the program's own switches, which the language rules must
+// not see ("vantortools --simulate GERMAN" is German): a switch is written "-name" or
+// "--name"; one of valueSwitches takes the next argument as its value unless written
+// "--name=value". Everything else stays, in order.
+QStringList WithoutProgramSwitches(const QStringList &arguments, const QStringList &flagSwitches,
+                                   const QStringList &valueSwitches);
+
 // --- The program's language state ----------------------------------------------------------------
 struct TLanguageState {
   TFormList FormList;

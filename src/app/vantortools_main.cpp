@@ -6,6 +6,7 @@
 // loop starts.
 #include "app/autoinfo_window.h"
 #include "app/collect_texts_ui.h"
+#include "app/language.h"
 #include "app/language_window.h"
 #include "app/main_window.h"
 #include "app/message_box_dialog.h"
@@ -17,11 +18,11 @@
 #include "link/serial.h"
 #include "link/settings.h"
 #include "link/terminal_window.h"
-#include <QComboBox>
 #include "sim/sim_firmware.h"
 #include "sim/sim_instrument.h"
 #include "tables/fuel_select_window.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,8 @@ const char *const kLanguageSwitches =
     "\nLanguage switches (read by the language module):\n"
     "  -CL                  Collect the window texts into the language editor.\n"
     "  -L<file>             Use this language file (a later -L wins).\n"
-    "  ENGLISH, GERMAN      As the first argument: use that language's file.\n";
+    "  ENGLISH, GERMAN      As the first argument (the switches above not counted): use\n"
+    "                       that language's file.\n";
 
 // Opens the terminal, then grabs the main window into a PNG once the windows have settled
 // and ends the program.
@@ -68,8 +70,8 @@ struct TOptions {
       "simulate", "Run against a built-in simulated instrument on the configured port (nothing is stored)."};
   QCommandLineOption Screenshot {"screenshot", "Save a picture of the main window to <file> and quit.",
                                  "file"};
-  QCommandLineOption CollectTexts {"collect-texts",
-                                   "With -CL: collect the texts of every window into <file> and quit.", "file"};
+  QCommandLineOption CollectTexts {
+      "collect-texts", "With -CL: collect the texts of every window into <file> and quit.", "file"};
 };
 
 // Other arguments are left alone: the language module reads its own switches.
@@ -83,6 +85,12 @@ void ParseArguments(QCommandLineParser &parser, TOptions &options, const QString
   parser.addOption(options.Simulate);
   parser.addOption(options.Screenshot);
   parser.parse(arguments);
+  // The language module reads the arguments too; it must not take ours for its own.
+  QStringList flags, withValue;
+  for (const QCommandLineOption *option :
+       {&options.Help, &options.Simulate, &options.Screenshot, &options.CollectTexts})
+    (option->valueName().isEmpty() ? flags : withValue) << option->names();
+  SetProgramSwitches(flags, withValue);
 }
 
 } // namespace
@@ -151,7 +159,8 @@ int main(int argc, char **argv) {
     if (parser.isSet(options.Screenshot)) ScheduleScreenshot(main, parser.value(options.Screenshot));
     if (parser.isSet(options.CollectTexts)) {
       const QString file = parser.value(options.CollectTexts);
-      QTimer::singleShot(0, &main, [&main, file] { QCoreApplication::exit(CollectAllWindowTexts(main, file) ? 0 : 1); });
+      QTimer::singleShot(
+          0, &main, [&main, file] { QCoreApplication::exit(CollectAllWindowTexts(main, file) ? 0 : 1); });
     }
     result = QApplication::exec();
   }

@@ -1,8 +1,10 @@
 #pragma once
 // vantorctl: the command-line front end over the same core as the windows. Each
 // capability registers its subcommands from its own file with a TCliRegistration.
+// Exit codes: 0 complete success, 1 failure (the program's message on stderr), 2 usage error.
 #include "link/glb.h"
 #include <QStringList>
+#include <cstdio>
 #include <functional>
 
 // What every subcommand gets: the link object with the settings loaded and the port
@@ -24,10 +26,26 @@ struct TCliRegistration {
   explicit TCliRegistration(TCliCommand command) { CliCommands().append(std::move(command)); }
 };
 
+enum TCliExit { CliSuccess = 0, CliFailure = 1, CliUsage = 2 };
+
+// Runs vantorctl with these arguments (without the program's name) and returns its exit
+// code. prepare, when given, sees the link object before the command runs (tests shorten
+// its tick there).
+int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare = {});
+
+// Where the command line prints (stdout and stderr unless a test redirects them).
+void CliSetStreams(FILE *out, FILE *err);
+
 // Helpers for subcommands.
-void CliPrint(const QByteArray &line);      // one line to stdout
-int CliFail(const QByteArray &message);     // message to stderr, returns exit code 1
-// Opens the configured port; fails with a message when it cannot be opened.
+void CliPrint(const QByteArray &line);        // one line to stdout
+int CliFail(const QByteArray &message);       // message to stderr, returns exit code 1
+int CliUsageError(const QByteArray &message); // message to stderr, returns exit code 2
+// "Read error" / "Write error" with the file and the cause, for example
+// "Read error: /tmp/a.atb: is a directory" (an empty cause is left out).
+QByteArray CliReadError(const QString &path, const QString &cause);
+QByteArray CliWriteError(const QString &path, const QString &cause);
+// Opens the configured port; fails with a message (the reason, the holder of a lock, the
+// dialout hint) when it cannot be opened.
 bool CliOpenPort(TGlb &glb);
 // Value of "--name VALUE" or "--name=VALUE" among the arguments (removed from them).
 QString CliTakeOption(QStringList &args, const QString &name, const QString &fallback = {});

@@ -21,6 +21,8 @@ TGlb::TGlb(QObject *parent) : QObject(parent) {
   timer_.setInterval(100);
   connect(&timer_, &QTimer::timeout, this, &TGlb::TimerAnswerTimer);
   timer_.start();
+  sendWait_.setSingleShot(true);
+  sendWait_.setTimerType(Qt::PreciseTimer);
 }
 
 TGlb::~TGlb() {
@@ -84,17 +86,28 @@ void TGlb::UpdateNotifier() {
 }
 
 void TGlb::WaitPass() {
-  if (Serial.DataAvailable()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return;
+  // Right after the event loop has run, sleep on the port alone for what is left of a short
+  // window: an answer that comes within it costs a poll instead of a turn of the event loop
+  // (several times the work). The event loop still runs at least every kPortOnlyMs.
+  // The window is a fiftieth of a tick at most, so short test ticks keep their meaning.
+  const qint64 windowNs = qMin<qint64>(kPortOnlyMs * 1'000'000, qint64(timer_.interval()) * 20'000);
+  const qint64 sinceEvents = eventsRan_.isValid() ? eventsRan_.nsecsElapsed() : windowNs;
+  if (sinceEvents < windowNs && notifier_) {
+    if (Serial.HasPending()) return;
+    if (!Serial.LineLost() && Serial.WaitReadable(windowNs - sinceEvents)) return;
   }
-  // Sleep until a byte, a tick or user input. The notifier is armed only while waiting:
-  // bytes nobody waits for must not keep the event loop busy, and a hung-up line would
-  // report readiness forever.
-  QSocketNotifier *armed = notifier_ && !Serial.LineLost() ? notifier_ : nullptr;
-  if (armed) armed->setEnabled(true);
-  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (armed && armed == notifier_) armed->setEnabled(false);
+  if (Serial.HasPending()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  } else {
+    // Sleep until a byte, a tick or user input. The notifier is armed only while waiting:
+    // bytes nobody waits for must not keep the event loop busy, and a hung-up line would
+    // report readiness forever. Armed, it ends the sleep at once when bytes are waiting.
+    QSocketNotifier *armed = notifier_ && !Serial.LineLost() ? notifier_ : nullptr;
+    if (armed) armed->setEnabled(true);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (armed && armed == notifier_) armed->setEnabled(false);
+  }
+  eventsRan_.start();
 }
 
 void TGlb::ClosePort() {
@@ -111,13 +124,13 @@ void TGlb::OpenPort() {
     Serial.Open();
     if (Serial.PortConfigExists()) Serial.Configure();
     if (!Serial.IsOpen() && Serial.LastOpenError() != 0) {
-      const QByteArray reason = Serial.LastOpenError() == EACCES
-                                    ? "permission denied: add the user to the group 'dialout'"
-                                    : QByteArray(strerror(Serial.LastOpenError()));
+      const QByteArray reason = Serial.OpenErrorText();
       Log("Cannot open COM" + QByteArray::number(Settings.PortNumber) + " (" +
           Serial.DevicePath().toLocal8Bit() + "): " + reason);
       qCInfo(lcLink) << "cannot open port" << Serial.DevicePath() << reason;
     }
+    if (Serial.IsOpen() && !Serial.LockNote().isEmpty())
+      Log("COM" + QByteArray::number(Settings.PortNumber) + ": " + Serial.LockNote().toLocal8Bit());
   }
   Serial.SetDtr(true);
   UpdateNotifier();
@@ -126,13 +139,16 @@ void TGlb::OpenPort() {
 bool TGlb::WaitSendBufferEmpty(int ticks) {
   TickCounter = ticks;
   for (int waiting = Serial.OutQueueCount(); waiting > 0; waiting = Serial.OutQueueCount()) {
-    // Wake up about when the driver should have sent what is left.
-    const int ms = qMax(1, int(qint64(waiting) * 10000 / qMax(1, Serial.Baud)));
-    QTimer::singleShot(ms, Qt::PreciseTimer, this, [] {});
+    // Wake up about when the driver should have sent what is left (the tick wakes us
+    // anyway, and our own queue's notifier when the driver takes more).
+    const int ms =
+        int(qBound<qint64>(1, qint64(waiting) * 10000 / qMax(1, Serial.Baud), qint64(timer_.interval())));
+    sendWait_.start(ms);
     // Not WaitPass: bytes waiting to be read must not turn this wait into a spin.
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (TickCounter == 0) break;
   }
+  sendWait_.stop();
   const bool ok = TickCounter > 0;
   if (!ok) Log("Timeout sendbuffer");
   return ok;
@@ -145,10 +161,16 @@ void TGlb::SendCommand(const QByteArray &text) {
   LightTx();
 }
 
+bool TGlb::LineGone() { return Serial.LineLost() && !Serial.DataAvailable(); }
+
 bool TGlb::WaitByte(int ticks) {
   LastByte = 0;
   TickCounter = ticks;
   do {
+    if (LineGone()) {
+      TickCounter = 0;
+      break;
+    }
     WaitPass();
     if (Serial.DataAvailable()) {
       LastByte = Serial.ReadChar();
@@ -165,6 +187,10 @@ uint8_t TGlb::ReadByte() {
   if (Abort) return 0;
   TickCounter = 50;
   do {
+    if (LineGone()) {
+      TickCounter = 0;
+      break;
+    }
     WaitPass();
     if (Serial.DataAvailable()) {
       LightRx();
@@ -182,14 +208,14 @@ QByteArray TGlb::ReadAnswer() {
   QByteArray line;
   bool complete = false;
   do {
+    if (LineGone()) { // the line will not come back within this transfer
+      TickCounter = 0;
+      break;
+    }
     WaitPass();
     while (!complete && Serial.DataAvailable()) {
       LightRx();
-      const uint8_t c = Serial.ReadChar();
-      if (c == kCRByte)
-        complete = true;
-      else if (line.size() < kMaxLine)
-        line.append(char(c));
+      complete = Serial.TakeUntil(char(kCRByte), line, kMaxLine);
     }
   } while (!complete && TickCounter > 0 && !Abort);
   if (TickCounter == 0 && !complete)
@@ -230,6 +256,10 @@ bool TGlb::ReadLine(int ticks) {
   TickCounter = ticks;
   bool complete = false;
   do {
+    if (LineGone()) {
+      TickCounter = 0;
+      break;
+    }
     WaitPass();
     while (!complete && Serial.DataAvailable()) {
       LastByte = Serial.ReadChar();

@@ -8,6 +8,7 @@
 #include "link/serial.h"
 #include "link/settings.h"
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -77,7 +78,11 @@ public:
 
   // One pass of message processing that sleeps until something happens (a byte on the
   // port, a tick, user input). Public for the windows that read the port themselves.
+  // Within kPortOnlyMs (a fiftieth of a tick at most) of the last turn of the event loop a
+  // pass sleeps on the port alone (bytes in quick succession then cost no event processing);
+  // the event loop runs at least that often.
   void WaitPass();
+  static constexpr qint64 kPortOnlyMs = 2;
 
   // The diagnostic window tells the link whether it is visible; only then are commands,
   // answers and time-outs logged.
@@ -105,8 +110,12 @@ private:
   void LightTx();
   void Log(const QByteArray &line);
   void UpdateNotifier();
+  // The line hung up and nothing it sent before is left to read: reads fail at once.
+  bool LineGone();
 
   QTimer timer_;
+  QTimer sendWait_;         // wakes the transmit-queue wait
+  QElapsedTimer eventsRan_; // when WaitPass last ran the event loop
   QSocketNotifier *notifier_ = nullptr;
   bool logVisible_ = false;
   int gaugeMax_ = 0;

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -33,32 +35,141 @@ speed_t SpeedCode(int baud) {
   }
 }
 
-// Opens the device exclusively: a lock that every cooperating program honours, plus
-// TIOCEXCL for those that do not lock. Returns the descriptor or -1 with errno set.
-int OpenExclusive(const QString &device) {
-  int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+// --- Lock files -----------------------------------------------------------------------
+
+QString gLockFolderOverride;
+
+QString LockFolder() {
+  const QStringList candidates = gLockFolderOverride.isEmpty() ? QStringList {"/var/lock", "/run/lock"}
+                                                               : QStringList {gLockFolderOverride};
+  for (const QString &folder : candidates)
+    if (QFileInfo(folder).isDir()) return folder;
+  return {};
+}
+
+// The PID in a lock file: ten characters of ASCII (the usual form) or, from old programs,
+// a binary int of four bytes. -1 when the file holds neither.
+qint64 ReadLockPid(const QString &path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
-  if (fd == 0) { // descriptor 0 means "no handle" to the owner; move it up
-    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    ::close(fd);
-    if (moved < 0) return -1;
-    fd = moved;
+  char buffer[32] = {};
+  const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+  ::close(fd);
+  if (n == 4) {
+    int binary = 0;
+    memcpy(&binary, buffer, 4);
+    if (binary > 0 && QByteArray(buffer, 4).trimmed().toLongLong() <= 0) return binary;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int err = errno == EWOULDBLOCK ? EBUSY : errno;
-    ::close(fd);
-    errno = err;
-    return -1;
+  bool ok = false;
+  const qint64 pid = QByteArray(buffer, n > 0 ? n : 0).trimmed().toLongLong(&ok);
+  return ok && pid > 0 ? pid : -1;
+}
+
+bool ProcessAlive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
+struct TLockResult {
+  QString madePath;  // the lock file we made
+  qint64 holder = 0; // a live process holds the port
+  QString note;      // why there is no lock file
+};
+
+TLockResult TakeLock(const QString &device) {
+  TLockResult result;
+  const QString path = LockFilePath(device);
+  if (path.isEmpty()) {
+    result.note = "no lock folder (/var/lock, /run/lock)";
+    return result;
   }
-  ::ioctl(fd, TIOCEXCL); // refused by some devices; the lock above is what counts
-  return fd;
+  const QByteArray name = QFile::encodeName(path);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      const QByteArray content = QByteArray::number(qint64(::getpid())).rightJustified(10, ' ') + '\n';
+      const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+      ::close(fd);
+      if (written) {
+        result.madePath = path;
+      } else {
+        ::unlink(name.constData());
+        result.note = "no lock file could be made: " + path + ": cannot be written";
+      }
+      return result;
+    }
+    if (errno != EEXIST) {
+      result.note = "no lock file could be made: " + path + ": " + QString::fromLocal8Bit(strerror(errno));
+      return result;
+    }
+    const qint64 pid = ReadLockPid(path);
+    if (ProcessAlive(pid)) {
+      result.holder = pid;
+      return result;
+    }
+    // Stale: its process is gone (or the file holds no PID at all).
+    qCInfo(lcSerial) << "removing stale lock file" << path;
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+      result.note =
+          "stale lock file " + path + " cannot be removed: " + QString::fromLocal8Bit(strerror(errno));
+      return result;
+    }
+  }
+  result.note = "no lock file could be made: " + path + ": keeps coming back";
+  return result;
+}
+
+void DropLock(const QString &madePath) {
+  if (madePath.isEmpty()) return;
+  // Only our own: a file somebody replaced after removing ours as stale is theirs.
+  if (ReadLockPid(madePath) == qint64(::getpid())) ::unlink(QFile::encodeName(madePath).constData());
+}
+
+// --- Exclusive open -------------------------------------------------------------------------
+
+struct TOpened {
+  int fd = -1;
+  int error = 0;
+  bool exclusiveSet = false;
+  TLockResult lock;
+};
+
+// Opens the device exclusively, the way Linux terminal programs agree on it: the lock file,
+// flock (which keeps out every other opener that locks, even root) and TIOCEXCL for those
+// that do neither, set only when nobody had set it.
+TOpened OpenExclusive(const QString &device) {
+  TOpened opened;
+  opened.lock = TakeLock(device);
+  const auto fail = [&opened](int error) {
+    if (opened.fd >= 0) ::close(opened.fd);
+    opened.fd = -1;
+    DropLock(opened.lock.madePath);
+    opened.lock.madePath.clear();
+    opened.error = error;
+    return opened;
+  };
+  if (opened.lock.holder > 0) return fail(EBUSY);
+  opened.fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (opened.fd < 0) return fail(errno);
+  if (opened.fd == 0) { // descriptor 0 means "no handle" to the owner; move it up
+    const int moved = ::fcntl(opened.fd, F_DUPFD_CLOEXEC, 3);
+    const int error = errno;
+    ::close(opened.fd);
+    opened.fd = moved;
+    if (moved < 0) return fail(error);
+  }
+  if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
+  int alreadyExclusive = 0;
+#ifdef TIOCGEXCL
+  if (::ioctl(opened.fd, TIOCGEXCL, &alreadyExclusive) != 0) alreadyExclusive = 0;
+#endif
+  // Refused by some devices; the locks above are what counts.
+  if (!alreadyExclusive) opened.exclusiveSet = ::ioctl(opened.fd, TIOCEXCL) == 0;
+  return opened;
 }
 
 // The exclusive mark belongs to the terminal, not to the descriptor: it outlives the close
 // while anyone else keeps the device open (a simulator holding its pseudo-terminal, a
-// daemon watching the port), and then every later open by a normal user fails with EBUSY.
-void CloseExclusive(int fd) {
-  ::ioctl(fd, TIOCNXCL);
+// daemon watching the port). We clear it only when we set it.
+void CloseExclusive(int fd, bool exclusiveSet) {
+  if (exclusiveSet) ::ioctl(fd, TIOCNXCL);
   ::close(fd);
 }
 } // namespace
@@ -76,6 +187,29 @@ QString DeviceForPort(int port) {
   return QString("/dev/null-COM%1").arg(port); // no device: every open fails
 }
 
+QString LockFilePath(const QString &device) {
+  const QString folder = LockFolder();
+  if (folder.isEmpty()) return {};
+  // Two names of one device share one lock: the real path names it.
+  QString name = QFileInfo(device).canonicalFilePath();
+  if (name.isEmpty()) name = device;
+  if (name.startsWith("/dev/"))
+    name = name.mid(5);
+  else if (name.startsWith('/'))
+    name = name.mid(1);
+  name.replace('/', '_');
+  return folder + "/LCK.." + name;
+}
+
+qint64 PortLockHolder(const QString &device) {
+  const QString path = LockFilePath(device);
+  if (path.isEmpty()) return 0;
+  const qint64 pid = ReadLockPid(path);
+  return ProcessAlive(pid) ? pid : 0;
+}
+
+void SetLockFolderOverride(const QString &folder) { gLockFolderOverride = folder; }
+
 void SetPortOverride(int port, const QString &devicePath) {
   if (devicePath.isEmpty())
     gPortOverrides.remove(port);
@@ -83,16 +217,35 @@ void SetPortOverride(int port, const QString &devicePath) {
     gPortOverrides.insert(port, devicePath);
 }
 
-TSerial::~TSerial() {
-  if (handle_ > 0) CloseExclusive(handle_);
+TSerial::TSerial() = default;
+TSerial::~TSerial() { ReleaseHandle(); }
+
+void TSerial::ReleaseHandle() {
+  writable_.reset();
+  outPending_.clear();
+  if (handle_ > 0) CloseExclusive(handle_, exclusiveSet_);
+  handle_ = 0;
+  exclusiveSet_ = false;
+  DropLock(lockPath_);
+  lockPath_.clear();
+}
+
+QByteArray TSerial::OpenErrorText() const {
+  if (lastOpenError_ == 0) return {};
+  if (lastOpenError_ == EBUSY && lockHolder_ > 0)
+    return "in use by process " + QByteArray::number(lockHolder_) + " (" +
+           QFile::encodeName(LockFilePath(DevicePath())) + ")";
+  if (lastOpenError_ == EACCES) return "permission denied: add the user to the group 'dialout'";
+  return QByteArray(strerror(lastOpenError_));
 }
 
 QString TSerial::DevicePath() const { return DeviceForPort(Port); }
 
 bool TSerial::PortExists() const {
-  int fd = OpenExclusive(DevicePath());
-  if (fd < 0) return false;
-  CloseExclusive(fd);
+  const TOpened opened = OpenExclusive(DevicePath());
+  if (opened.fd < 0) return false;
+  CloseExclusive(opened.fd, opened.exclusiveSet);
+  DropLock(opened.lock.madePath);
   return true;
 }
 
@@ -103,17 +256,20 @@ bool TSerial::PortConfigExists() const {
 
 void TSerial::Open() {
   if (isOpen_) return;
-  if (handle_ > 0) { // opened before but never configured: do not leak or keep the lock
-    CloseExclusive(handle_);
-    handle_ = 0;
-  }
-  int fd = OpenExclusive(DevicePath());
-  lastOpenError_ = fd < 0 ? errno : 0;
-  handle_ = fd < 0 ? 0 : fd;
-  if (fd < 0) qCDebug(lcSerial) << "open" << DevicePath() << "failed:" << strerror(lastOpenError_);
+  ReleaseHandle(); // opened before but never configured: do not leak or keep the lock
+  const TOpened opened = OpenExclusive(DevicePath());
+  lastOpenError_ = opened.error;
+  lockHolder_ = opened.lock.holder;
+  lockNote_ = opened.fd >= 0 ? opened.lock.note : QString();
+  lockPath_ = opened.lock.madePath;
+  exclusiveSet_ = opened.exclusiveSet;
+  handle_ = opened.fd < 0 ? 0 : opened.fd;
+  if (opened.fd < 0) qCDebug(lcSerial) << "open" << DevicePath() << "failed:" << OpenErrorText();
+  if (!lockNote_.isEmpty()) qCInfo(lcSerial) << lockNote_;
   FlowBase = InQueueSize; // Linux sizes its queues itself; nothing to request
   lineLost_ = false;
   pending_.clear();
+  pendingPos_ = 0;
 }
 
 void TSerial::Configure() {
@@ -182,19 +338,49 @@ void TSerial::MarkLost() {
 
 void TSerial::WriteBuffer(const char *bytes, int count) {
   if (!isOpen_ || lineLost_ || count <= 0) return;
-  int done = 0;
-  while (done < count) {
-    ssize_t n = ::write(handle_, bytes + done, size_t(count - done));
-    if (n > 0) {
-      done += int(n);
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd p {handle_, POLLOUT, 0};
-      if (::poll(&p, 1, 2000) <= 0) return; // the driver takes nothing: give up silently
-    } else {
+  if (outPending_.isEmpty()) { // the usual case: the driver takes it all at once
+    ssize_t n;
+    do n = ::write(handle_, bytes, size_t(count));
+    while (n < 0 && errno == EINTR);
+    if (n == count) return;
+    if (n < 0 && errno != EAGAIN) {
       MarkLost();
       return;
     }
+    if (n > 0) {
+      bytes += n;
+      count -= int(n);
+    }
   }
+  if (outPending_.size() + count > kMaxOutPending) {
+    qCWarning(lcSerial) << "transmit queue full on" << DevicePath() << ": bytes dropped";
+    return;
+  }
+  outPending_.append(bytes, count);
+  FlushOut();
+}
+
+void TSerial::FlushOut() {
+  while (!outPending_.isEmpty() && isOpen_ && !lineLost_) {
+    const ssize_t n = ::write(handle_, outPending_.constData(), size_t(outPending_.size()));
+    if (n > 0) {
+      outPending_.remove(0, n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      break;
+    } else {
+      MarkLost();
+    }
+  }
+  if (lineLost_) outPending_.clear();
+  // The rest goes out from the event loop as soon as the driver takes it.
+  const bool waiting = !outPending_.isEmpty() && isOpen_;
+  if (waiting && !writable_) {
+    writable_ = std::make_unique<QSocketNotifier>(handle_, QSocketNotifier::Write);
+    QObject::connect(writable_.get(), &QSocketNotifier::activated, [this] { FlushOut(); });
+  }
+  if (writable_) writable_->setEnabled(waiting);
 }
 
 void TSerial::WriteText(const QByteArray &text) {
@@ -208,18 +394,37 @@ void TSerial::Fill() {
   char buffer[4096];
   ssize_t n = ::read(handle_, buffer, sizeof buffer);
   if (n > 0)
-    pending_.append(buffer, n);
+    pending_.append(buffer, n); // only called with nothing pending (pendingPos_ is 0)
   else if (n == 0 || (errno != EAGAIN && errno != EINTR))
     MarkLost();
 }
 
 int TSerial::ReadBuffer(char *bytes, int count) {
   if (!isOpen_ || count <= 0) return 0;
-  if (pending_.isEmpty()) Fill();
-  const int n = qMin(count, int(pending_.size()));
-  memcpy(bytes, pending_.constData(), size_t(n));
-  pending_.remove(0, n);
+  if (!HasPending()) Fill();
+  const int n = qMin(count, int(pending_.size() - pendingPos_));
+  memcpy(bytes, pending_.constData() + pendingPos_, size_t(n));
+  pendingPos_ += n;
+  if (pendingPos_ == pending_.size()) { // keeps the buffer's memory for the next read
+    pending_.resize(0);
+    pendingPos_ = 0;
+  }
   return n;
+}
+
+bool TSerial::TakeUntil(char stop, QByteArray &line, qsizetype maxLength) {
+  const char *begin = pending_.constData() + pendingPos_;
+  const qsizetype available = pending_.size() - pendingPos_;
+  const char *found =
+      available > 0 ? static_cast<const char *>(memchr(begin, stop, size_t(available))) : nullptr;
+  const qsizetype count = found ? found - begin : available;
+  line.append(begin, qMin(count, qMax<qsizetype>(0, maxLength - line.size())));
+  pendingPos_ += found ? count + 1 : count;
+  if (pendingPos_ == pending_.size()) {
+    pending_.resize(0);
+    pendingPos_ = 0;
+  }
+  return found != nullptr;
 }
 
 uint8_t TSerial::ReadChar() {
@@ -227,32 +432,42 @@ uint8_t TSerial::ReadChar() {
   return ReadBuffer(&c, 1) == 1 ? uint8_t(c) : 0;
 }
 
+bool TSerial::WaitReadable(qint64 nanoseconds) {
+  if (HasPending()) return true;
+  if (!isOpen_ || lineLost_) return false;
+  pollfd p {handle_, POLLIN, 0};
+  const timespec timeout {time_t(qMax<qint64>(0, nanoseconds) / 1'000'000'000),
+                          long(qMax<qint64>(0, nanoseconds) % 1'000'000'000)};
+  return ::ppoll(&p, 1, &timeout, nullptr) > 0; // a hang-up counts: the next read notices it
+}
+
 int TSerial::InQueueCount() {
   if (!isOpen_) return 0;
   int waiting = 0;
   if (!lineLost_ && ::ioctl(handle_, FIONREAD, &waiting) != 0) waiting = 0;
-  if (waiting == 0 && pending_.isEmpty()) Fill(); // also notices a hang-up
-  return int(pending_.size()) + waiting;
+  if (waiting == 0 && !HasPending()) Fill(); // also notices a hang-up
+  return int(pending_.size() - pendingPos_) + waiting;
 }
 
 int TSerial::OutQueueCount() {
   if (!isOpen_ || lineLost_) return 0;
   int waiting = 0;
-  return ::ioctl(handle_, TIOCOUTQ, &waiting) == 0 ? waiting : 0;
+  if (::ioctl(handle_, TIOCOUTQ, &waiting) != 0) waiting = 0;
+  return waiting + int(outPending_.size());
 }
 
 bool TSerial::DataAvailable() {
   if (!isOpen_) return false;
-  if (pending_.isEmpty()) Fill();
-  return !pending_.isEmpty();
+  if (!HasPending()) Fill();
+  return HasPending();
 }
 
 void TSerial::Close() {
   // A handle that was opened but never configured is released too, so a failed
   // configuration never keeps the port locked.
-  if (handle_ > 0) CloseExclusive(handle_);
-  handle_ = 0;
+  ReleaseHandle();
   isOpen_ = false;
   lineLost_ = false;
   pending_.clear();
+  pendingPos_ = 0;
 }

@@ -109,7 +109,8 @@ QString ResolvePathCase(const QString &path) {
     const QDir dir(done.isEmpty() ? "." : done);
     if (matching && part != "." && part != ".." && !QFileInfo::exists(dir.filePath(part))) {
       matching = false;
-      const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      const QStringList entries =
+          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
       for (const QString &e : entries)
         if (e.compare(part, Qt::CaseInsensitive) == 0) {
           next = e;

@@ -1,4 +1,5 @@
 #include "tables/fuel_model.h"
+#include "common/regular_file.h"
 #include "common/text_helpers.h"
 #include "link/command_set.h"
 #include "tables/fuel_protocol.h"
@@ -161,8 +162,8 @@ bool ParseFuelText(const QByteArray &bytes, TFuelTable &table) {
 }
 
 bool ReadFuelFile(const QString &path, TFuelTable &table) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFuelFileSize) return false;
+  QFile file; // a FIFO, folder or device is refused rather than read
+  if (!OpenRegularFile(file, path) || file.size() > kMaxFuelFileSize) return false;
   const QByteArray bytes = file.read(kMaxFuelFileSize + 1);
   if (bytes.size() > kMaxFuelFileSize) return false;
   const bool whole = file.error() == QFileDevice::NoError;

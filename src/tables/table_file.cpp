@@ -1,4 +1,5 @@
 #include "tables/table_file.h"
+#include "common/regular_file.h"
 #include <QFile>
 #include <QSaveFile>
 
@@ -10,11 +11,31 @@ bool EndsValue(char c) { return c == ' ' || (unsigned char)c < 0x20 || c == 0x7F
 bool TTableFileReader::Open(const QString &path) {
   data_.clear();
   pos_ = 0;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  if (file.size() > kMaxFileSize) return false;
+  error_.clear();
+  QFile file;
+  if (!OpenRegularFile(file, path, &error_)) return false;
+  if (file.size() > kMaxFileSize) {
+    error_ = "larger than a table file can be";
+    return false;
+  }
   data_ = file.read(kMaxFileSize + 1);
-  return data_.size() <= kMaxFileSize && file.error() == QFileDevice::NoError;
+  if (file.error() != QFileDevice::NoError) {
+    error_ = file.errorString();
+    data_.clear();
+    return false;
+  }
+  if (data_.size() > kMaxFileSize) { // it grew while being read
+    error_ = "larger than a table file can be";
+    data_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool TTableFileReader::HoldsNoValue() const {
+  for (const char c : data_)
+    if (!EndsValue(c)) return false;
+  return true;
 }
 
 QByteArray TTableFileReader::NextValue() {

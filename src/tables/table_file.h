@@ -12,8 +12,13 @@ public:
   // Larger files are not table files; they are refused before anything is allocated.
   static constexpr qint64 kMaxFileSize = 1 << 20;
 
-  // False when the file is missing, unreadable or too large.
+  // False when the file is missing, unreadable, too large or not a regular file (a FIFO,
+  // directory or device is refused instead of blocking); ErrorString() then says why.
   bool Open(const QString &path);
+  QString ErrorString() const { return error_; }
+  // True when the file holds no value at all (empty, or only blanks, NUL and other control
+  // bytes): every value would read as a missing one. The command line refuses such a file.
+  bool HoldsNoValue() const;
   // The next value (at most 32 characters); the empty text at the end of the file.
   QByteArray NextValue();
   // The next line (at most maxChars characters; the rest of the line is skipped), the
@@ -31,6 +36,7 @@ public:
 private:
   QByteArray data_;
   qsizetype pos_ = 0;
+  QString error_;
   bool garbled_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 TFuelRecord Fuel(int n, int id, const QByteArray &description) {
@@ -203,6 +204,10 @@ TEST(FuelFile, MissingOrHugeFileLeavesTheTable) {
   const QString huge = dir.filePath("huge.ftb");
   ASSERT_TRUE(WriteBytes(huge, QByteArray(kMaxFuelFileSize + 1, '1')));
   EXPECT_FALSE(ReadFuelFile(huge, table));
+  const QString pipe = dir.filePath("pipe.ftb"); // would block a reader for ever
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  EXPECT_FALSE(ReadFuelFile(pipe, table));
+  EXPECT_FALSE(ReadFuelFile(dir.path(), table));
   EXPECT_EQ(table, Numbered(2));
   EXPECT_FALSE(WriteFuelFile(dir.filePath("no/such/folder/x.ftb"), table));
 }

@@ -1,12 +1,15 @@
 // libFuzzer target: arbitrary bytes as a language file and as single language lines. The
 // reader, the line parser and the collect rule may not crash, hang or read out of bounds,
-// and what the reader keeps must fit in what it was given.
+// and what the reader keeps must fit in what it was given. Inputs are capped at 16 KiB.
 #include "app/language_data.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  // Long inputs add nothing the parser has not seen in short ones, but the quadratic
+  // collect checks on them fill the memory of long runs: keep inputs small.
+  if (size > 16 * 1024) return 0;
   const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
   const TFormList formList = ParseLanguageText(bytes);

@@ -175,3 +175,23 @@ TEST(LanguageData, CommandLineSwitches) {
     EXPECT_EQ(s.LanguageName, "ENGLISH");
   }
 }
+
+TEST(LanguageSettings, TheProgramsOwnSwitchesAreLeftOut) {
+  const QStringList flags {"h", "help", "simulate"}, withValue {"screenshot", "collect-texts"};
+  const struct {
+    QStringList arguments;
+    QStringList rest;
+  } cases[] = {
+      {{"--simulate", "GERMAN"}, {"GERMAN"}},
+      {{"-simulate", "-CL", "german"}, {"-CL", "german"}},
+      {{"--screenshot", "GERMAN", "ENGLISH"}, {"ENGLISH"}}, // the value belongs to the switch
+      {{"--collect-texts=x.lng", "-CL", "-Lfr.lng"}, {"-CL", "-Lfr.lng"}},
+      {{"-h"}, {}},
+      {{"--Simulate", "--simulatex", "-"}, {"--Simulate", "--simulatex", "-"}}, // not ours
+      {{"--simulate=1", "GERMAN"}, {"--simulate=1", "GERMAN"}},                 // a flag takes no value
+      {{"--screenshot"}, {}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(WithoutProgramSwitches(c.arguments, flags, withValue), c.rest)
+        << c.arguments.join(' ').toStdString();
+}

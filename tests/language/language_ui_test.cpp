@@ -28,6 +28,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -316,18 +317,39 @@ TEST_F(Language, GermanParameterLoadsTheProgramFoldersFileWhateverTheStoreSays) 
   EXPECT_EQ(LanguageWindow().windowTitle(), Path("german_zeduduze.lng"));
 }
 
+TEST_F(Language, TheProgramsOwnSwitchesDoNotHideTheLanguageWord) {
+  Write(Path("german_zeduduze.lng"), "GERMAN\r\n[FormTest]\r\nLabel1.Caption=Druck\r\n");
+  SetProgramSwitches({"h", "help", "simulate"}, {"screenshot", "collect-texts"});
+  const QStringList cases[] = {
+      {"--simulate", "GERMAN"},
+      {"-simulate", "german"},
+      {"--screenshot", "shot.png", "GERMAN", "--simulate"},
+      {"--screenshot=shot.png", "German"},
+  };
+  for (const QStringList &parameters : cases) {
+    ResetLanguageModule();
+    SetLanguageParameters(parameters);
+    TTestWindow w;
+    ApplyLanguage(&w.window);
+    EXPECT_EQ(w.label->text(), "Druck") << parameters.join(' ').toStdString();
+  }
+  SetProgramSwitches({}, {});
+}
+
 TEST_F(Language, MissingOrGarbageFilesLeaveTheBuiltInTexts) {
   QRandomGenerator noise(7);
   QByteArray binary(64 * 1024, '\0');
   for (char &c : binary) c = char(noise.bounded(256));
   binary.replace('[', '('); // no sections
   QDir(folder.path()).mkdir("folder.lng");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.lng")).constData(), 0600), 0); // would block a reader
   const struct {
     const char *name;
     QByteArray bytes;
   } files[] = {
       {"missing.lng", {}},
       {"folder.lng", {}}, // cannot be read
+      {"pipe.lng", {}},
       {"noise.lng", binary},
       {"nosections.lng", "ENGLISH\r\nLabel1.Caption=x\r\n"},
       {"longlines.lng",

@@ -2,15 +2,10 @@
 #include "common/messages.h"
 #include "link_fixture.h"
 #include <QSignalSpy>
-#include <ctime>
-
-namespace {
-double CpuSeconds() {
-  timespec ts {};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-} // namespace
+#include <QTimer>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 using GlbTest = LinkFixture;
 
@@ -114,10 +109,12 @@ TEST_F(GlbTest, LampsLightOnTrafficAndGoBackWithinOneTick) {
   QList<QPair<char, bool>> changes;
   QObject::connect(glb.get(), &TGlb::RxLampChanged, [&](bool lit) { changes.append({'R', lit}); });
   QObject::connect(glb.get(), &TGlb::TxLampChanged, [&](bool lit) { changes.append({'T', lit}); });
+  glb->SetTickPeriod(1000); // no tick between the command and its answer, however busy the machine
   glb->SendCommand("R001\r");
   glb->ReadAnswer();
   EXPECT_TRUE(glb->TxLit);
   EXPECT_TRUE(glb->RxLit);
+  glb->SetTickPeriod(kTickMs);
   ASSERT_TRUE(WaitFor([&] { return !glb->RxLit && !glb->TxLit; }, 3));
   // Each lamp lit once and went back once, however many bytes came.
   EXPECT_EQ(changes.count({'T', true}), 1);
@@ -171,18 +168,27 @@ TEST_F(GlbTest, NoiseOnTheLineNeverCrashesAndTheNextAnswerIsRead) {
   EXPECT_EQ(glb->ReadAnswer().size(), TGlb::kMaxLine);
 }
 
-TEST_F(GlbTest, HangUpEndsTheWaitByItsTimeOutWithoutSpinning) {
+TEST_F(GlbTest, AfterAHangUpEveryReadFailsAtOnce) {
+  // Long ticks: a read that waited out its time-out would take 10 s here.
+  glb->SetTickPeriod(500);
+  glb->SendCommand("R001\r");
+  EXPECT_EQ(glb->ReadAnswer(), sim->State.Identity);
   sim->HangUp();
-  const double cpu = CpuSeconds();
   QElapsedTimer t;
   t.start();
-  glb->SendCommand("R001\r");
-  glb->ReadAnswer();
+  for (int read = 0; read < 3; ++read) {
+    glb->ErrorText.clear();
+    glb->SendCommand("R001\r");
+    glb->ReadAnswer();
+    EXPECT_EQ(glb->ErrorText, StrError(18)) << read;
+    EXPECT_TRUE(glb->Serial.LineLost());
+  }
+  EXPECT_FALSE(glb->WaitByte(20));
+  EXPECT_FALSE(glb->ReadLine(20));
+  glb->ErrorText.clear();
+  glb->ReadByte();
   EXPECT_EQ(glb->ErrorText, StrError(18));
-  EXPECT_GE(t.elapsed(), 19 * kTickMs);
-  EXPECT_TRUE(glb->Serial.LineLost());
-  // A spinning wait would burn the whole wait's time in CPU.
-  EXPECT_LT(CpuSeconds() - cpu, 0.8 * double(t.elapsed()) / 1000.0);
+  EXPECT_LT(t.elapsed(), 5000);
 }
 
 // --- Probe -------------------------------------------------------------------------
@@ -227,4 +233,51 @@ TEST_F(GlbTest, ProbeOfAPortThatCannotBeOpenedAnswersFalse) {
   EXPECT_FALSE(glb->Serial.IsOpen());
   EXPECT_EQ(glb->Settings.PortNumber, 42);
   SetPortOverride(42, {});
+}
+
+// --- A line that takes nothing ----------------------------------------------------------
+
+// A pseudo-terminal whose other side never reads: the driver's buffers fill up and writes
+// stall. The program must keep turning its event loop and report the time-out.
+TEST(GlbStalledLineTest, AStalledWriteWaitsInTheEventLoopAndTimesOut) {
+  constexpr int kPort = 8;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  SetPortOverride(kPort, QString::fromLocal8Bit(::ptsname(master)));
+  TDialogRecorder dialogs;
+  {
+    TGlb glb;
+    glb.SetTickPeriod(5);
+    glb.Settings.PortNumber = kPort;
+    glb.OpenPort();
+    ASSERT_TRUE(glb.Serial.IsOpen());
+
+    const QByteArray flood(256 * 1024, 'x');
+    glb.SendCommand(flood); // far more than the driver holds: returns with the rest queued
+    EXPECT_GT(glb.Serial.OutQueueCount(), 0);
+    EXPECT_TRUE(dialogs.entries.isEmpty());
+
+    int fired = 0;
+    QTimer other; // another part of the program that wants to run meanwhile
+    QObject::connect(&other, &QTimer::timeout, [&fired] { ++fired; });
+    other.start(1);
+    glb.SendCommand("R001\r"); // waits its 10 ticks for the queue, then says so
+    EXPECT_GT(fired, 0);
+    EXPECT_EQ(dialogs.Texts('I'), QByteArrayList {StrMessage(0)});
+
+    // Once the other side reads, everything goes out in order.
+    QByteArray received;
+    for (int pass = 0; pass < 20000 && received.size() < flood.size() + 5; ++pass) {
+      char buffer[65536];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n > 0) received.append(buffer, n);
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    EXPECT_EQ(received, flood + "R001\r");
+    EXPECT_EQ(glb.Serial.OutQueueCount(), 0);
+  }
+  SetPortOverride(kPort, {});
+  ::close(master);
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -239,12 +240,115 @@ TEST_F(SerialTest, WaitsOnAHungUpLineSleepUntilTheTick) {
   glb.OpenPort();
   ASSERT_TRUE(glb.Serial.IsOpen());
   sim->HangUp();
+  EXPECT_FALSE(glb.WaitByte(10)); // notices the hang-up and fails at once
+  EXPECT_TRUE(glb.Serial.LineLost());
   int wakeUps = 0;
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &glb,
                    [&wakeUps] { ++wakeUps; });
-  EXPECT_FALSE(glb.WaitByte(10));
-  EXPECT_TRUE(glb.Serial.LineLost());
+  // A window that waits on the port itself.
+  for (glb.TickCounter = 10; glb.TickCounter > 0;) glb.WaitPass();
   EXPECT_LT(wakeUps, 100); // a tick or two per pass; a spinning wait wakes thousands of times
+}
+
+// --- Lock files ---------------------------------------------------------------------------
+
+class SerialLockTest : public SerialTest {
+protected:
+  void SetUp() override {
+    SerialTest::SetUp();
+    ASSERT_TRUE(lockDir.isValid());
+    SetLockFolderOverride(lockDir.path());
+  }
+  void TearDown() override {
+    SetLockFolderOverride(testLockFolder);
+    SerialTest::TearDown();
+  }
+  QString LockFile() const { return LockFilePath(sim->DevicePath()); }
+  void WriteLock(const QByteArray &content) {
+    QFile file(LockFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  static QByteArray PidText(qint64 pid) { return QByteArray::number(pid).rightJustified(10, ' ') + '\n'; }
+  static QByteArray Content(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+  }
+
+  QTemporaryDir lockDir;
+  const QString testLockFolder = LockFilePath("/dev/x").section('/', 0, -2);
+};
+
+TEST_F(SerialLockTest, AFreePortGetsOurLockFileUntilItCloses) {
+  // pts/N: the name below /dev with "/" turned into "_".
+  EXPECT_EQ(LockFile(), lockDir.path() + "/LCK.." + sim->DevicePath().mid(5).replace('/', '_'));
+  TSerial serial;
+  OpenPort(serial);
+  ASSERT_TRUE(serial.IsOpen());
+  EXPECT_EQ(Content(LockFile()), PidText(::getpid()));
+  EXPECT_TRUE(serial.LockNote().isEmpty());
+  serial.Close();
+  EXPECT_FALSE(QFile::exists(LockFile()));
+  EXPECT_TRUE(serial.PortExists()); // the port list's check leaves no lock file behind
+  EXPECT_FALSE(QFile::exists(LockFile()));
+}
+
+TEST_F(SerialLockTest, AStaleLockIsRemovedALiveOneRefusesWithItsHolder) {
+  // A process that has ended: its PID names nobody.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  for (const QByteArray &stale : {PidText(child), QByteArray("garbage\n"), QByteArray()}) {
+    WriteLock(stale);
+    TSerial serial;
+    OpenPort(serial);
+    EXPECT_TRUE(serial.IsOpen()) << stale.constData();
+    EXPECT_EQ(Content(LockFile()), PidText(::getpid()));
+    serial.Close();
+  }
+
+  // A live holder (this very process, as another program would be).
+  WriteLock(PidText(::getpid()));
+  TSerial serial;
+  serial.Port = kPort;
+  EXPECT_FALSE(serial.PortExists()); // left out of the port list
+  OpenPort(serial);
+  EXPECT_FALSE(serial.IsOpen());
+  EXPECT_EQ(serial.LastOpenError(), EBUSY);
+  EXPECT_EQ(serial.LockHolder(), ::getpid());
+  EXPECT_EQ(PortLockHolder(sim->DevicePath()), ::getpid());
+  EXPECT_TRUE(serial.OpenErrorText().contains("in use by process " + QByteArray::number(::getpid())))
+      << serial.OpenErrorText().constData();
+  EXPECT_EQ(Content(LockFile()), PidText(::getpid())); // the holder's file stays
+}
+
+TEST_F(SerialLockTest, WithoutAWritableLockFolderThePortStillOpensAndTheLogSaysSo) {
+  SetLockFolderOverride("/proc"); // no file can be made there, not even by root
+  TGlb glb;
+  glb.SetLogVisible(true);
+  QByteArrayList log;
+  QObject::connect(&glb, &TGlb::LogLine, [&log](const QByteArray &line) { log << line; });
+  glb.Settings.PortNumber = kPort;
+  glb.OpenPort();
+  EXPECT_TRUE(glb.Serial.IsOpen());
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].contains("no lock file could be made")) << log[0].constData();
+}
+
+TEST_F(SerialLockTest, AnExclusiveMarkSetBySomebodyElseSurvivesOurClose) {
+  const int other = ::open(QFile::encodeName(sim->DevicePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::ioctl(other, TIOCEXCL), 0);
+  if (::getuid() == 0) { // only root may open a marked terminal at all
+    TSerial serial;
+    OpenPort(serial);
+    EXPECT_TRUE(serial.IsOpen());
+    serial.Close();
+    EXPECT_EQ(ExclusiveMark(sim->DevicePath()), 1);
+  }
+  ::ioctl(other, TIOCNXCL);
+  ::close(other);
 }
 
 TEST_F(SerialTest, SpeedChangesOnAnOpenPortAndModemLines) {

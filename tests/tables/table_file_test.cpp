@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 QString WriteFile(const QTemporaryDir &dir, const QByteArray &bytes) {
@@ -43,8 +44,8 @@ TEST(TableFile, NumbersAreStrictAndMissingValuesReadAsZero) {
     QByteArray value;
     bool ok;
     int number;
-  } ints[] = {{"12", true, 12}, {"-3", true, -3}, {"", true, 0}, {"abc", false, 0},
-              {"1.5", false, 0}, {"-", false, 0}, {"99999999999", false, 0}};
+  } ints[] = {{"12", true, 12}, {"-3", true, -3},         {"", true, 0}, {"abc", false, 0}, {"1.5", false, 0},
+              {"-", false, 0},  {"99999999999", false, 0}};
   for (const auto &c : ints) {
     int out = -99;
     EXPECT_EQ(TTableFileReader::ToInt(c.value, out), c.ok) << c.value.constData();
@@ -56,8 +57,8 @@ TEST(TableFile, NumbersAreStrictAndMissingValuesReadAsZero) {
     QByteArray value;
     bool ok;
     double number;
-  } reals[] = {{"1.00", true, 1.0}, {"0.5", true, 0.5}, {"2", true, 2.0}, {"", true, 0.0},
-               {"1,5", false, 0}, {"1.2.3", false, 0}, {".", false, 0}, {"x", false, 0}};
+  } reals[] = {{"1.00", true, 1.0}, {"0.5", true, 0.5},  {"2", true, 2.0}, {"", true, 0.0},
+               {"1,5", false, 0},   {"1.2.3", false, 0}, {".", false, 0},  {"x", false, 0}};
   for (const auto &c : reals) {
     double out = -99;
     EXPECT_EQ(TTableFileReader::ToReal(c.value, out), c.ok) << c.value.constData();
@@ -67,12 +68,42 @@ TEST(TableFile, NumbersAreStrictAndMissingValuesReadAsZero) {
   }
 }
 
-TEST(TableFile, MissingOrOversizedFilesDoNotOpen) {
+TEST(TableFile, OnlyRegularFilesOfTableSizeOpenAndSayWhyNot) {
   QTemporaryDir dir;
-  TTableFileReader reader;
-  EXPECT_FALSE(reader.Open(dir.filePath("missing.atb")));
-  EXPECT_FALSE(reader.Open(WriteFile(dir, QByteArray(TTableFileReader::kMaxFileSize + 1, '1'))));
-  EXPECT_TRUE(reader.AtEnd());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.atb")).constData(), 0600), 0);
+  const struct {
+    QString path;
+    const char *why;
+  } cases[] = {
+      {dir.filePath("missing.atb"), "No such file or directory"},
+      {WriteFile(dir, QByteArray(TTableFileReader::kMaxFileSize + 1, '1')),
+       "larger than a table file can be"},
+      {dir.path(), "is a directory"},
+      {dir.filePath("pipe.atb"), "is not a regular file (a pipe)"}, // would block for ever
+      {"/dev/zero", "is not a regular file (a device)"},            // would never end
+  };
+  for (const auto &c : cases) {
+    TTableFileReader reader;
+    EXPECT_FALSE(reader.Open(c.path)) << c.path.toStdString();
+    EXPECT_EQ(reader.ErrorString(), c.why) << c.path.toStdString();
+    EXPECT_TRUE(reader.AtEnd());
+  }
+}
+
+TEST(TableFile, AFileWithoutAnyValueIsToldApart) {
+  QTemporaryDir dir;
+  const struct {
+    QByteArray bytes;
+    bool noValue;
+  } cases[] = {
+      {"", true},       {QByteArray(100, '\0'), true},       {"\r\n \t\x01\x1f\x7f\r\n", true},
+      {"0\r\n", false}, {QByteArray(50, '\0') + "x", false}, // a word is a value (that fails to convert)
+  };
+  for (const auto &c : cases) {
+    TTableFileReader reader;
+    ASSERT_TRUE(reader.Open(WriteFile(dir, c.bytes)));
+    EXPECT_EQ(reader.HoldsNoValue(), c.noValue) << c.bytes.toHex().constData();
+  }
 }
 
 TEST(TableFile, WritesOneValuePerCrLfLineAndKeepsTheOldFileOnFailure) {
