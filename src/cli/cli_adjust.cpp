@@ -17,8 +17,7 @@ int Read(TGlb &glb, const QString &path) {
   QDateTime clock;
   const TTransferResult result = ReadAdjustments(glb, adjustments, clock);
   if (!result.Complete()) return CliFail(result.Problem(glb));
-  if (!WriteAdjustmentsFile(path, adjustments))
-    return CliFail(TrimSpaces(StrError(Err::WriteError)) + ": " + path.toLocal8Bit());
+  if (!WriteAdjustmentsFile(path, adjustments)) return CliFail(CliWriteError(path, {}));
   CliPrint(StampText(clock));
   return 0;
 }
@@ -27,8 +26,9 @@ int Send(TGlb &glb, const QString &path) {
   // A table file that cannot be read, or holds no value at all, is refused before the
   // instrument is touched.
   TAdjustments adjustments;
-  if (!TableFileHasValues(path) || !ReadAdjustmentsFile(path, adjustments))
-    return CliFail(TrimSpaces(StrError(Err::ReadError)) + ": " + path.toLocal8Bit());
+  if (const QString problem = TableFileProblem(path); !problem.isEmpty())
+    return CliFail(CliReadError(path, problem));
+  if (!ReadAdjustmentsFile(path, adjustments)) return CliFail(CliReadError(path, "a value is not a number"));
   if (!CliOpenPort(glb)) return 1;
   TTransferPlan plan = SendAdjustmentsPlan(adjustments, Now());
   for (TTransferBlock &block : plan.Blocks) block.Decisive = true;

@@ -142,9 +142,11 @@ void TSimInstrument::OnCommand(const QByteArray &command) {
   }
 }
 
-int TSimInstrument::ComputerBaud() const {
+namespace {
+// The output speed a terminal is set to (0 when unknown).
+int SpeedOf(int fd) {
   termios tio {};
-  if (master_ < 0 || ::tcgetattr(master_, &tio) != 0) return 0;
+  if (fd < 0 || ::tcgetattr(fd, &tio) != 0) return 0;
   switch (::cfgetospeed(&tio)) {
   case B9600: return 9600;
   case B19200: return 19200;
@@ -154,6 +156,9 @@ int TSimInstrument::ComputerBaud() const {
   default: return 0;
   }
 }
+} // namespace
+
+int TSimInstrument::ComputerBaud() const { return SpeedOf(master_); }
 
 void TSimInstrument::Inject(const QByteArray &bytes) { QueueOut(bytes, clock_.nsecsElapsed()); }
 
@@ -162,18 +167,7 @@ void TSimInstrument::SendRaw(const QByteArray &bytes, int delayMs) {
   QueueOut(bytes, qMax(clock_.nsecsElapsed(), rxWireNs_) + qint64(delayMs + delayMs_) * 1'000'000);
 }
 
-int TSimInstrument::LineBaud() const {
-  termios tio {};
-  if (slaveKeep_ < 0 || ::tcgetattr(slaveKeep_, &tio) != 0) return 0;
-  switch (::cfgetospeed(&tio)) {
-  case B9600: return 9600;
-  case B19200: return 19200;
-  case B38400: return 38400;
-  case B57600: return 57600;
-  case B115200: return 115200;
-  default: return 0;
-  }
-}
+int TSimInstrument::LineBaud() const { return SpeedOf(slaveKeep_); }
 
 void TSimInstrument::QueueOut(const QByteArray &bytes, qint64 notBeforeNs) {
   out_.append({bytes, notBeforeNs});

@@ -107,7 +107,6 @@ public:
   // has crossed the wire.
   void SetRawReceiver(std::function<void(uint8_t)> receiver) { rawReceiver_ = std::move(receiver); }
   void SendRaw(const QByteArray &bytes, int delayMs = 0);
-  int BaudPacing() const { return paceBaud_; }
   // The speed the computer has set on its side of the line (0 when unknown).
   int LineBaud() const;
 

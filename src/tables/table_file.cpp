@@ -101,10 +101,11 @@ bool WriteTableValues(const QString &path, const QByteArrayList &values) {
   return file.commit();
 }
 
-bool TableFileHasValues(const QString &path) {
+QString TableFileProblem(const QString &path) {
   TTableFileReader reader;
-  if (!reader.Open(path)) return false;
-  while (!reader.AtEnd())
-    if (!reader.NextValue().isEmpty()) return true;
-  return false;
+  if (!reader.Open(path)) return reader.ErrorString();
+  if (reader.HoldsNoValue()) return "the file holds no value";
+  return {};
 }
+
+bool TableFileHasValues(const QString &path) { return TableFileProblem(path).isEmpty(); }

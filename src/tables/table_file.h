@@ -43,6 +43,9 @@ private:
 // The file can be read and holds at least one value (not empty, not only blanks or
 // control bytes). The command line refuses to send a file that holds nothing.
 bool TableFileHasValues(const QString &path);
+// Why a file cannot be sent as a table (cannot be read, not a regular file, holds no value);
+// empty when it can.
+QString TableFileProblem(const QString &path);
 
 // Writes one value per line, each ended by CR LF. The previous file survives a failed
 // write untouched. False when the file cannot be written.

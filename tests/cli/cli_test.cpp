@@ -181,3 +181,88 @@ TEST(CliFileErrorTest, ReadAndWriteErrorsNameTheFileAndTheCause) {
 }
 
 } // namespace
+
+namespace {
+QByteArray FileBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+} // namespace
+
+// A failure is never reported as success, names the command that went unanswered or came
+// garbled, and a read leaves no made-up file behind.
+TEST_F(CliTest, AdjustAndOptionsFailuresExitNonZeroAndWriteNoFile) {
+  QTemporaryDir dir;
+  const QString table = dir.filePath("a.atb");
+  QFile seed(table);
+  ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+  seed.write("5\r\n1\r\n0\r\n1\r\n0\r\n1.00\r\n0\r\n0\r\n1\r\n");
+  seed.close();
+  const QByteArray before = FileBytes(table);
+  const struct {
+    const char *name;
+    std::function<void(TSimInstrument &)> fault;
+    QStringList args;
+    QByteArray message; // part of stderr
+  } cases[] = {
+      {"unanswered setting",
+       [](TSimInstrument &s) { s.SilenceCommand("R136"); },
+       {"adjust", "read", "out.atb"},
+       "R136"},
+      {"clock out of step",
+       [](TSimInstrument &s) {
+         s.AddHandler("R148", [](const QByteArray &) { return QByteArray("2503071"); });
+       },
+       {"adjust", "read", "out.atb"},
+       "R148"},
+      {"unacknowledged write",
+       [](TSimInstrument &s) { s.SilenceCommand("W136"); },
+       {"adjust", "send", "a.atb"},
+       "W136"},
+      {"silent instrument",
+       [](TSimInstrument &s) { s.SetSilent(true); },
+       {"adjust", "send", "a.atb"},
+       "HFAYNUZ795"},
+      {"noisy option fields",
+       [](TSimInstrument &s) {
+         s.AddHandler("R182", [](const QByteArray &) {
+           return QByteArray("\x01"
+                             "000100010000000601");
+         });
+       },
+       {"options", "send", "--h2s", "1"},
+       "R182"},
+      {"unanswered option fields",
+       [](TSimInstrument &s) { s.SilenceCommand("R182"); },
+       {"options", "read"},
+       "R182"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim = std::make_unique<TSimInstrument>();
+    c.fault(*sim);
+    QStringList args = c.args;
+    for (QString &arg : args)
+      if (arg.endsWith(".atb")) arg = dir.filePath(arg);
+    const QByteArray fields = sim->State.Parameters.value(182);
+    const TRun run = Run(OnSim(args));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(c.message)) << run.err.constData();
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.atb")));
+    EXPECT_EQ(FileBytes(table), before);
+    EXPECT_FALSE(sim->Commands().contains("W182" + fields.mid(0, 0) + "000100010000010601"));
+  }
+}
+
+TEST_F(CliTest, AdjustRefusesAFileWithoutValues) {
+  QTemporaryDir dir;
+  const QString table = dir.filePath("empty.atb");
+  QFile file(table);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("\0\0\r\n\x01", 5));
+  file.close();
+  const TRun run = Run(OnSim({"adjust", "send", table}));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.err.startsWith("Read error")) << run.err.constData();
+  EXPECT_TRUE(sim->Commands().isEmpty());
+}

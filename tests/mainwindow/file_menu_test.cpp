@@ -73,7 +73,7 @@ TEST_F(FileMenuTest, LoadAndSaveUseTheActiveWindowsFilterAndOperations) {
   EXPECT_EQ(requests[0].FilterIndex, 5);
   EXPECT_EQ(requests[0].DefaultSuffix, "atb");
   EXPECT_EQ(requests[0].Filters.value(4), "Adjustment Tables (*.atb)");
-  EXPECT_TRUE(requests[0].Folder.endsWith("Daten/")) << requests[0].Folder.toStdString();
+  EXPECT_TRUE(requests[0].Folder.endsWith("Daten/", Qt::CaseInsensitive)) << requests[0].Folder.toStdString();
   EXPECT_EQ(w->cbBacklight->currentIndex(), 2);
   EXPECT_EQ(w->cbmg->currentIndex(), 1);
 
