@@ -7,6 +7,9 @@
 #include "app/language_window.h"
 #include "app/main_window.h"
 #include "app/paths_dialog.h"
+#include "data/files_window.h"
+#include "data/flow_window.h"
+#include "data/mdata_window.h"
 #include "link/comport_dialog.h"
 #include "link/diagnostic_window.h"
 #include "link/terminal_window.h"
@@ -39,6 +42,9 @@ bool CollectAllWindowTexts(TFormMain &main, const QString &fileName) {
   CollectChild<TFormTerminal>();
   CollectChild<TFormadjust>();
   CollectChild<TFormOption>();
+  CollectChild<TFormFiles>();
+  CollectChild<TFormMData>();
+  CollectChild<TFormFlowData>();
   QString error;
   if (!SaveLanguageFile(fileName, LanguageState().FormList, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -1,6 +1,7 @@
 #include "app/openers_ui.h"
 #include "app/main_window.h"
 #include "app/paths_dialog.h"
+#include "data/files_window.h"
 #include "tables/adjustments_window.h"
 #include "tables/options_window.h"
 #include "link/comport_dialog.h"
@@ -18,4 +19,6 @@ void ConnectOpeners(TFormMain &main) {
   main.SetOpener("Adjustments1", [] { OpenAdjustmentsWindow(false); });
   main.SetOpener("options1", [] { OpenOptionsWindow(false); });
   main.SetOpener("BtOptions", [] { OpenOptionsWindow(false); });
+  main.SetOpener("BtData", [] { OpenFilesWindow(); });
+  main.SetOpener("MeasuredData1", [] { OpenFilesWindow(); });
 }

@@ -44,6 +44,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterBaseHandlers(*this);
   RegisterAdjustmentHandlers(*this);
   RegisterOptionHandlers(*this);
+  RegisterMemoryHandlers(*this);
 }
 
 TSimInstrument::~TSimInstrument() {

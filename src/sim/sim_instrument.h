@@ -125,3 +125,4 @@ private:
 void RegisterBaseHandlers(TSimInstrument &sim);
 void RegisterAdjustmentHandlers(TSimInstrument &sim);
 void RegisterOptionHandlers(TSimInstrument &sim);
+void RegisterMemoryHandlers(TSimInstrument &sim);
