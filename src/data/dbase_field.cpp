@@ -2,6 +2,7 @@
 #include "common/program_error.h"
 #include "data/dbase_table.h"
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -59,7 +60,9 @@ QByteArray EncodeDbfText(const QByteArray &text, int width) {
 
 QByteArray EncodeDbfInteger(int64_t value, int width) {
   if (value == std::numeric_limits<int64_t>::min()) return Stars(width);
-  const QByteArray digits = QByteArray::number(value < 0 ? -value : value);
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value < 0 ? -value : value).ptr;
+  const QByteArray digits(buffer, end - buffer);
   const QByteArray text =
       value < 0 ? '-' + digits.rightJustified(width - 1, '0') : digits.rightJustified(width, '0');
   return text.size() > width ? Stars(width) : text;
@@ -67,7 +70,12 @@ QByteArray EncodeDbfInteger(int64_t value, int width) {
 
 QByteArray EncodeDbfFloat(double value, int width, int decimals) {
   if (!std::isfinite(value)) return Stars(width);
-  QByteArray text = QByteArray::number(value, 'f', decimals);
+  // Correctly rounded like printf's "%.*f", without its cost.
+  char buffer[400];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return Stars(width);
+  QByteArray text(buffer, end - buffer);
   // A negative value that rounds to zero is stored as zero.
   if (text.startsWith('-') && text.count('0') == text.size() - 1 - (decimals > 0 ? 1 : 0)) text.remove(0, 1);
   return text.size() > width ? Stars(width) : text.rightJustified(width, ' ');

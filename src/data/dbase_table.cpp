@@ -238,15 +238,15 @@ void TDbfTable::Close() {
   if (!error.isEmpty()) throw ProgramError(error);
 }
 
-void TDbfTable::StampHeader() {
-  Put32(header_, 4, uint32_t(records_.size() / recordLength_));
-  PutDate(header_);
-  headerDirty_ = true;
-}
+// The count and today's date go into the header when it is written (Flush, Close), so a
+// long run of Posts reads the clock once.
+void TDbfTable::StampHeader() { headerDirty_ = true; }
 
 void TDbfTable::WritePending() {
   if (!file_ || (!headerDirty_ && flushedRecords_ * qint64(recordLength_) == records_.size())) return;
   if (!file_->Writable) Fail("the file is read-only");
+  Put32(header_, 4, uint32_t(records_.size() / recordLength_));
+  PutDate(header_);
   QFile &f = file_->File;
   const qint64 from = qint64(flushedRecords_) * recordLength_;
   QByteArray tail = records_.mid(from);
@@ -272,7 +272,8 @@ void TDbfTable::EmptyTable() {
   live_.clear();
   current_ = 0;
   flushedRecords_ = 0;
-  StampHeader();
+  Put32(header_, 4, 0);
+  PutDate(header_);
   QFile &f = file_->File;
   if (!f.resize(header_.size()) || !f.seek(0) || f.write(header_) != header_.size() ||
       f.write(QByteArray(1, kEndOfFile)) != 1 || !f.flush())
@@ -308,9 +309,8 @@ void TDbfTable::Cancel() {
 
 TDbfField &TDbfTable::FieldByName(const QByteArray &name) {
   RequireOpen("FieldByName");
-  const QByteArray upper = name.toUpper();
   for (auto &field : fields_)
-    if (field->FieldName().toUpper() == upper) return *field;
+    if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0) return *field;
   throw ProgramError("Field '" + name + "' not found");
 }
 

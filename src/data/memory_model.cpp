@@ -190,14 +190,16 @@ void FillMeasurementRecord(TDbfTable &table, const QByteArray &line) {
   // Wire order; note TR before TG and O2REF before CO2MAX.
   static const char *const kFloatColumns[] = {"TR",  "TG",  "O2",    "CO",    "NO",     "P",  "CO2", "SO2",
                                               "NO2", "NOX", nullptr, "O2REF", "CO2MAX", "A2", "B",   "HC"};
-  int position = 1;
-  table.FieldByName("TIME").SetAsText(RecordTimeText(Field(line, position)));
+  // Fields are taken one after the other; missing ones read as empty.
+  const QByteArrayList fields = line.split(';');
+  const auto field = [&fields](qsizetype k) { return k < fields.size() ? fields[k] : QByteArray(); };
+  table.FieldByName("TIME").SetAsText(RecordTimeText(field(0)));
+  qsizetype k = 1;
   for (const char *column : kFloatColumns) {
-    const QByteArray field = Field(line, position);
     if (!column)
-      table.FieldByName("FUELID").SetAsInteger(ParseInt(field));
+      table.FieldByName("FUELID").SetAsInteger(ParseInt(field(k++)));
     else
-      table.FieldByName(column).SetAsFloat(ParseFloat(field));
+      table.FieldByName(column).SetAsFloat(ParseFloat(field(k++)));
   }
 }
 
