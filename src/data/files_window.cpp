@@ -78,6 +78,7 @@ TFormFiles::TFormFiles() : TChildWindow("FormFiles", "Files"), tables_(std::make
   Panel1 = new QWidget(body);
   Panel1->setObjectName("Panel1");
   auto *tools = new QHBoxLayout(Panel1);
+  tools->setContentsMargins(4, 4, 20, 4); // the info picture stays 20 pixels from the right edge
   BtExit = MakeTool(Panel1, "BtExit", "EXIT", "Close files window");
   BtRefresh = MakeTool(Panel1, "BtRefresh", "Refresh", "Reload tables from Vantor");
   BtSymgross = MakeTool(Panel1, "BtSymgross", {}, "Large Symbol", QStyle::SP_FileDialogContentsView);

@@ -67,6 +67,7 @@ TFormFlowData::TFormFlowData() : TChildWindow("FormFlowData", "FlowData") {
   Panel1 = new QWidget(body);
   Panel1->setObjectName("Panel1");
   auto *tools = new QHBoxLayout(Panel1);
+  tools->setContentsMargins(4, 4, 20, 4); // the info picture stays 20 pixels from the right edge
   RxSpeedButton1 = MakeTool(Panel1, "RxSpeedButton1", "EXIT", "Close window");
   BtSave = MakeTool(Panel1, "BtSave", {}, "Store in .dbf file");
   BtSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));

@@ -54,6 +54,7 @@ TFormMData::TFormMData() : TChildWindow("FormMData", "DataTable") {
   Panel1 = new QWidget(body);
   Panel1->setObjectName("Panel1");
   auto *tools = new QHBoxLayout(Panel1);
+  tools->setContentsMargins(4, 4, 20, 4); // the info picture stays 20 pixels from the right edge
   BtExit = MakeTool(Panel1, "BtExit", "EXIT", "Close window");
   BTSave = MakeTool(Panel1, "BTSave", {}, "Store the table as dbf file");
   BTSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
