@@ -63,11 +63,16 @@ bool TChildWindow::RunTransfer(QWidget *panel, const std::function<void()> &work
   QPointer<TChildWindow> self(this);
   QPointer<QWidget> guardedPanel = panel;
   if (panel) panel->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool windowCursor = busyCursorOverWindow_;
+  if (windowCursor)
+    setCursor(Qt::WaitCursor);
+  else
+    QApplication::setOverrideCursor(Qt::WaitCursor);
   ++transferDepth_;
   Guarded(work);
-  QApplication::restoreOverrideCursor();
+  if (!windowCursor) QApplication::restoreOverrideCursor();
   if (!self) return false; // destroyed with its parent while the transfer waited
+  if (windowCursor) unsetCursor();
   --transferDepth_;
   if (guardedPanel) guardedPanel->setEnabled(true);
   if (abortSetByClose_ && transferDepth_ == 0) {

@@ -28,6 +28,8 @@ public:
   // as control returns to the event loop, and the caller must not touch it any more.
   bool RunTransfer(QWidget *panel, const std::function<void()> &work);
   bool InTransfer() const { return transferDepth_ > 0; }
+  // The busy cursor covers this window only instead of the whole screen.
+  void SetBusyCursorOverWindow(bool windowOnly) { busyCursorOverWindow_ = windowOnly; }
   // True once the window was closed (it may still exist while its transfer unwinds).
   bool Closed() const { return closed_; }
 
@@ -50,6 +52,7 @@ private:
   bool closed_ = false;
   bool abortSetByClose_ = false;
   bool placementRestored_ = false;
+  bool busyCursorOverWindow_ = false;
   std::function<void()> releaseHook_;
 };
 

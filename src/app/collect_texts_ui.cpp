@@ -7,23 +7,12 @@
 #include "app/language_window.h"
 #include "app/main_window.h"
 #include "app/paths_dialog.h"
-#include "data/files_window.h"
-#include "data/flow_window.h"
-#include "data/mdata_window.h"
+#include "app/window_registry.h"
 #include "link/comport_dialog.h"
 #include "link/diagnostic_window.h"
-#include "link/terminal_window.h"
-#include "tables/adjustments_window.h"
-#include "tables/options_window.h"
+#include "link/glb.h"
+#include <algorithm>
 #include <cstdio>
-
-namespace {
-// Child windows collect when they are shown; they are closed again at once.
-template <class W> void CollectChild() {
-  W *window = CreateOrShow<W>();
-  window->close();
-}
-} // namespace
 
 bool CollectAllWindowTexts(TFormMain &main, const QString &fileName) {
   ApplyLanguage(&main);
@@ -39,12 +28,12 @@ bool CollectAllWindowTexts(TFormMain &main, const QString &fileName) {
     ApplyLanguage(info);
     info->close();
   }
-  CollectChild<TFormTerminal>();
-  CollectChild<TFormadjust>();
-  CollectChild<TFormOption>();
-  CollectChild<TFormFiles>();
-  CollectChild<TFormMData>();
-  CollectChild<TFormFlowData>();
+  // By class name, so that the file's sections do not depend on the order of linking.
+  QList<TWindowEntry> entries = WindowRegistry();
+  std::sort(entries.begin(), entries.end(),
+            [](const TWindowEntry &a, const TWindowEntry &b) { return a.ClassName < b.ClassName; });
+  for (const TWindowEntry &entry : entries)
+    if (entry.Collect) entry.Collect();
   QString error;
   if (!SaveLanguageFile(fileName, LanguageState().FormList, &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -474,7 +474,7 @@ void TFormMain::Anordnen1Click() { CascadeWindows(mdi_->activeSubWindow()); }
 void TFormMain::MnBreakNoanswerClick() { breakItem_->toggle(); }
 
 void TFormMain::Cleanregistrysettings1Click() {
-  if (!AskYesNo(::StrQuest(2))) return;
+  if (!AskYesNo(::StrQuest(Quest::ResetWindows))) return;
   auto store = OpenSettingsStore();
   QString hexPath, measPath, com;
   if (MainKeyExists()) {

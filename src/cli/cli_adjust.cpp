@@ -1,33 +1,40 @@
 // vantorctl adjust read|send FILE.atb: the adjustments between the instrument and a table
 // file. A send sets the instrument's clock to the computer's.
 #include "cli/cli.h"
+#include "common/clock.h"
 #include "common/messages.h"
 #include "common/program_error.h"
 #include "common/text_helpers.h"
 #include "tables/adjustments_model.h"
+#include "tables/table_file.h"
 
 namespace {
-int ExitCode(const TGlb &glb, TTransferOutcome outcome) {
-  if (outcome == TTransferOutcome::Done) return 0;
-  return CliFail(glb.ErrorText.isEmpty() ? StrError(18) : glb.ErrorText);
-}
-
+// A read is written to the file only when every answer came in its shape; a send only
+// succeeds when every write was acknowledged.
 int Read(TGlb &glb, const QString &path) {
   if (!CliOpenPort(glb)) return 1;
   TAdjustments adjustments;
   QDateTime clock;
-  if (const int rc = ExitCode(glb, ReadAdjustments(glb, adjustments, clock))) return rc;
-  if (!WriteAdjustmentsFile(path, adjustments)) return CliFail(StrError(16));
+  const TTransferResult result = ReadAdjustments(glb, adjustments, clock);
+  if (!result.Complete()) return CliFail(result.Problem(glb));
+  if (!WriteAdjustmentsFile(path, adjustments))
+    return CliFail(TrimSpaces(StrError(Err::WriteError)) + ": " + path.toLocal8Bit());
   CliPrint(StampText(clock));
   return 0;
 }
 
 int Send(TGlb &glb, const QString &path) {
-  // A table file that cannot be read is refused before the instrument is touched.
+  // A table file that cannot be read, or holds no value at all, is refused before the
+  // instrument is touched.
   TAdjustments adjustments;
-  if (!ReadAdjustmentsFile(path, adjustments)) return CliFail(StrError(17));
+  if (!TableFileHasValues(path) || !ReadAdjustmentsFile(path, adjustments))
+    return CliFail(TrimSpaces(StrError(Err::ReadError)) + ": " + path.toLocal8Bit());
   if (!CliOpenPort(glb)) return 1;
-  return ExitCode(glb, SendAdjustments(glb, adjustments));
+  TTransferPlan plan = SendAdjustmentsPlan(adjustments, Now());
+  for (TTransferBlock &block : plan.Blocks) block.Decisive = true;
+  const TTransferResult result = RunPlan(glb, plan);
+  if (!result.Complete()) return CliFail(result.Problem(glb));
+  return 0;
 }
 
 int Adjust(TCliContext &c) {

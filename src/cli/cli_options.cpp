@@ -23,20 +23,19 @@ void Print(const TOptions &o) {
   CliPrint(QByteArray("aout: ") + (o.AnalogOutput ? "1" : "0"));
 }
 
-// Reads the instrument; every answer must come, or nothing is trusted.
-bool ReadAll(TGlb &glb, TOptions &options) {
-  return ReadOptions(glb, options) == TTransferOutcome::Done && glb.ErrorText.isEmpty();
-}
-
-QByteArray Failure(const TGlb &glb) {
-  return glb.ErrorText.isEmpty() ? QByteArray("Transfer stopped") : glb.ErrorText;
+// Reads the instrument; every answer must come in its shape, or nothing is trusted.
+bool ReadAll(TGlb &glb, TOptions &options, QByteArray &problem) {
+  const TTransferResult result = ReadOptions(glb, options);
+  problem = result.Problem(glb);
+  return result.Complete();
 }
 
 int Read(TCliContext &c) {
   if (!c.Args.isEmpty()) return CliFail("usage: vantorctl options read");
   if (!CliOpenPort(c.Glb)) return 1;
   TOptions options;
-  if (!ReadAll(c.Glb, options)) return CliFail(Failure(c.Glb));
+  QByteArray problem;
+  if (!ReadAll(c.Glb, options, problem)) return CliFail(problem);
   Print(options);
   return 0;
 }
@@ -81,15 +80,19 @@ int Send(TCliContext &c) {
 
   if (!CliOpenPort(c.Glb)) return 1;
   TOptions options;
-  if (!ReadAll(c.Glb, options)) return CliFail(Failure(c.Glb));
+  QByteArray problem;
+  if (!ReadAll(c.Glb, options, problem)) return CliFail(problem);
   if (!serial.isEmpty()) options.SerialText = serial;
   if (!type.isEmpty()) options.TypeIndex = type.toInt();
   for (const TFlagOption *flag : givenFlags) options.*flag->field = wanted.*flag->field;
   if (aoutGiven) options.AnalogOutput = wanted.AnalogOutput;
   if (!startup.isEmpty()) options.StartupSeconds = seconds;
 
-  if (SendOptions(c.Glb, options) != TTransferOutcome::Done || !c.Glb.ErrorText.isEmpty())
-    return CliFail(Failure(c.Glb));
+  // Every write must be acknowledged for the send to count.
+  TTransferPlan plan = SendOptionsPlan(options);
+  for (TTransferBlock &block : plan.Blocks) block.Decisive = true;
+  const TTransferResult result = RunPlan(c.Glb, plan);
+  if (!result.Complete()) return CliFail(result.Problem(c.Glb));
   Print(options);
   return 0;
 }

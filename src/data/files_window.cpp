@@ -3,6 +3,7 @@
 #include "app/handler_guard.h"
 #include "app/info_window.h"
 #include "app/main_window.h"
+#include "app/window_registry.h"
 #include "common/messages.h"
 #include "common/program_error.h"
 #include "common/str_holder.h"
@@ -362,3 +363,28 @@ void OpenFilesWindow() {
   window->EmptyList();
   window->btrefreshClick();
 }
+
+namespace {
+// The File menu loads stored tables into the Files window and saves its selected entries;
+// the memory directory handles existing files itself and its saves start in MeasPath.
+TWindowEntry FilesEntry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormFiles";
+  entry.Components = {"BtData", "MeasuredData1"};
+  entry.Open = [] { OpenFilesWindow(); };
+  entry.Collect = [] { CollectChildWindow<TFormFiles>(); };
+  entry.FilterIndex = 4;
+  entry.LoadExtension = ".DBF";
+  entry.SaveExtension = ".dbf";
+  entry.Load = [](TChildWindow *window, const QString &path) {
+    if (auto *w = qobject_cast<TFormFiles *>(window)) w->LoadTableFile(path);
+  };
+  entry.Save = [](TChildWindow *window, const QString &path) {
+    if (auto *w = qobject_cast<TFormFiles *>(window)) w->SaveSelectedEntries(path);
+  };
+  entry.SaveAsksBeforeOverwrite = false;
+  entry.SaveStartsInMeasPath = true;
+  return entry;
+}
+const TWindowRegistration registration(FilesEntry());
+} // namespace

@@ -3,6 +3,7 @@
 #include "app/handler_guard.h"
 #include "app/info_window.h"
 #include "app/main_window.h"
+#include "app/window_registry.h"
 #include "common/messages.h"
 #include "common/program_error.h"
 #include "common/str_holder.h"
@@ -210,3 +211,14 @@ void ForgetFlowTable(const TDbfTable *table) {
   if (TFormFlowData *window = InstanceSlot<TFormFlowData>(); window && window->Table() == table)
     window->LinkTable(nullptr);
 }
+
+namespace {
+// Opened by the Files window only; registered for its texts.
+TWindowEntry FlowDataEntry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormFlowData";
+  entry.Collect = [] { CollectChildWindow<TFormFlowData>(); };
+  return entry;
+}
+const TWindowRegistration registration(FlowDataEntry());
+} // namespace

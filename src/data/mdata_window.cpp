@@ -3,6 +3,7 @@
 #include "app/handler_guard.h"
 #include "app/info_window.h"
 #include "app/main_window.h"
+#include "app/window_registry.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
@@ -170,3 +171,14 @@ void ForgetDataTable(const TDbfTable *table) {
   if (TFormMData *window = InstanceSlot<TFormMData>(); window && window->Table() == table)
     window->LinkTable(nullptr);
 }
+
+namespace {
+// Opened by the Files window only; registered for its texts.
+TWindowEntry MDataEntry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormMData";
+  entry.Collect = [] { CollectChildWindow<TFormMData>(); };
+  return entry;
+}
+const TWindowRegistration registration(MDataEntry());
+} // namespace

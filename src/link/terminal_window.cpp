@@ -1,5 +1,6 @@
 #include "link/terminal_window.h"
 #include "app/handler_guard.h"
+#include "app/window_registry.h"
 #include "common/text_helpers.h"
 #include "common/win1252.h"
 #include "link/command_set.h"
@@ -166,3 +167,15 @@ void OpenTerminalWindow() {
   if (QMdiArea *area = window->mdiArea()) area->setActiveSubWindow(window);
   window->EditInput->setFocus();
 }
+
+namespace {
+TWindowEntry TerminalEntry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormTerminal";
+  entry.Components = {"MnTerminal"};
+  entry.Open = [] { OpenTerminalWindow(); };
+  entry.Collect = [] { CollectChildWindow<TFormTerminal>(); };
+  return entry;
+}
+const TWindowRegistration registration(TerminalEntry());
+} // namespace

@@ -2,18 +2,15 @@
 #include "common/clock.h"
 #include "common/text_helpers.h"
 #include "link/command_set.h"
+#include "tables/adjustments_protocol.h"
 #include "tables/table_file.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
+using namespace AdjustmentsWire;
+
 namespace {
-constexpr int kClock = 148;
-constexpr int kBacklight = 124;
-constexpr int kFlags = 128;
-constexpr int kNox = 136;
-constexpr int kMgUnit = 137;
-constexpr int kLanguage = 140;
 const QByteArray kCaption = "Adjust";
 constexpr int kGaugeSteps = 1;
 
@@ -28,11 +25,15 @@ int SelectedOrFirst(int index) { return index < 0 ? 0 : index; }
 // An index outside the list leaves the list without a selection.
 int ListIndex(int value, int items) { return value >= 0 && value < items ? value : -1; }
 
-// One parameter read: the answer, or nothing when the transfer was stopped from outside
-// (window closed, one-step initialize cancelled), in which case the answer is stale.
-bool ReadInto(TGlb &glb, int parameter, QByteArray &answer) {
-  answer = Exchange(glb, Cmd::Read(parameter));
-  return !glb.Abort;
+// The bracket of both transfers: the login decides, then only "R148" is tested.
+TTransferPlan AdjustmentsPlan() {
+  TTransferPlan plan;
+  plan.Caption = kCaption;
+  plan.GaugeSteps = kGaugeSteps;
+  plan.StepPerBlock = false;
+  plan.LoginDecisive = true;
+  plan.Missing = TMissingTest::ErrorText;
+  return plan;
 }
 } // namespace
 
@@ -90,58 +91,50 @@ QDateTime ParseClockAnswer(const QByteArray &answer) { return ParseStamp("20" + 
 QByteArrayList SendCommandList(const TAdjustments &a, const QDateTime &clock) {
   return {
       Cmd::Write(kClock, ClockText(clock)),
-      Cmd::Write(kBacklight, IntToStrZero(BacklightWireValue(a.Backlight), 3)),
-      Cmd::Write(kFlags, kFlagMaskText + IntToStrZero(EncodeFlagWord(a), 5)),
-      Cmd::Write(kNox, IntToStrZero(NoxWireValue(a.NoxFactor), 3)),
-      Cmd::Write(kMgUnit, IntToStrZero(Clamp(SelectedOrFirst(a.MgUnit), 0, 2), 3)),
-      Cmd::Write(kLanguage, IntToStrZero(Clamp(SelectedOrFirst(a.Language), 0, 1), 4)),
+      Cmd::Write(kBacklight, IntToStrZero(BacklightWireValue(a.Backlight), kBacklightDigits)),
+      Cmd::Write(kFlags, kFlagMaskText + IntToStrZero(EncodeFlagWord(a), kFlagDigits)),
+      Cmd::Write(kNox, IntToStrZero(NoxWireValue(a.NoxFactor), kNoxDigits)),
+      Cmd::Write(kMgUnit, IntToStrZero(Clamp(SelectedOrFirst(a.MgUnit), 0, 2), kMgUnitDigits)),
+      Cmd::Write(kLanguage, IntToStrZero(Clamp(SelectedOrFirst(a.Language), 0, 1), kLanguageDigits)),
       Cmd::kCloseAdjustments,
   };
 }
 
-TTransferOutcome ReadAdjustments(TGlb &glb, TAdjustments &adjustments, QDateTime &clock) {
-  glb.ErrorText.clear();
-  TTransferBracket bracket(glb, kCaption, kGaugeSteps);
-  glb.Drain();
-  glb.ServiceLogin();
-  // This table also checks the login: ErrorText holds any time-out since it was cleared.
-  if (!glb.ErrorText.isEmpty()) return TTransferOutcome::LoginFailed;
-  if (glb.Abort) return TTransferOutcome::NoAnswer;
-  glb.Drain();
-
-  QByteArray answer;
-  if (!ReadInto(glb, kClock, answer) || !glb.ErrorText.isEmpty()) return TTransferOutcome::NoAnswer;
+TTransferPlan ReadAdjustmentsPlan(TAdjustments &a, QDateTime &clock) {
+  TTransferPlan plan = AdjustmentsPlan();
   // An impossible date throws here, before anything has been changed.
-  clock = ParseClockAnswer(answer);
-
+  TTransferBlock clockBlock =
+      ReadBlock(Cmd::Read(kClock), [&clock](const QByteArray &answer) { clock = ParseClockAnswer(answer); });
+  clockBlock.Check = [](const QByteArray &answer) { return IsDigits(answer, kClockDigits); };
+  plan.Blocks << clockBlock;
   // From here on an answer that does not come is taken as what arrived (usually nothing).
-  if (!ReadInto(glb, kBacklight, answer)) return TTransferOutcome::NoAnswer;
-  adjustments.Backlight = BacklightIndex(ParseInt(answer));
-  if (!ReadInto(glb, kFlags, answer)) return TTransferOutcome::NoAnswer;
-  DecodeFlagWord(ParseInt(answer), adjustments);
-  if (!ReadInto(glb, kNox, answer)) return TTransferOutcome::NoAnswer;
-  adjustments.NoxFactor = NoxFactorFromWire(ParseInt(answer));
-  if (!ReadInto(glb, kMgUnit, answer)) return TTransferOutcome::NoAnswer;
-  adjustments.MgUnit = Clamp(ParseInt(answer), 0, 2);
-  if (!ReadInto(glb, kLanguage, answer)) return TTransferOutcome::NoAnswer;
-  adjustments.Language = Clamp(ParseInt(answer), 0, 1);
-  return TTransferOutcome::Done;
+  const auto read = [&plan](int parameter, std::function<void(int)> apply) {
+    plan.Blocks << ReadBlock(
+        Cmd::Read(parameter), [apply](const QByteArray &answer) { apply(ParseInt(answer)); }, false);
+  };
+  read(kBacklight, [&a](int v) { a.Backlight = BacklightIndex(v); });
+  read(kFlags, [&a](int v) { DecodeFlagWord(v, a); });
+  read(kNox, [&a](int v) { a.NoxFactor = NoxFactorFromWire(v); });
+  read(kMgUnit, [&a](int v) { a.MgUnit = Clamp(v, 0, 2); });
+  read(kLanguage, [&a](int v) { a.Language = Clamp(v, 0, 1); });
+  return plan;
 }
 
-TTransferOutcome SendAdjustments(TGlb &glb, const TAdjustments &adjustments) {
+TTransferPlan SendAdjustmentsPlan(const TAdjustments &adjustments, const QDateTime &clock) {
+  TTransferPlan plan = AdjustmentsPlan();
+  for (const QByteArray &command : SendCommandList(adjustments, clock)) plan.Blocks << WriteBlock(command);
+  return plan;
+}
+
+TTransferResult ReadAdjustments(TGlb &glb, TAdjustments &adjustments, QDateTime &clock) {
+  TTransferPlan plan = ReadAdjustmentsPlan(adjustments, clock);
+  return RunPlan(glb, plan);
+}
+
+TTransferResult SendAdjustments(TGlb &glb, const TAdjustments &adjustments) {
   // The clock is taken before the exchange opens, as the user pressed the button.
-  const QByteArrayList commands = SendCommandList(adjustments, Now());
-  glb.ErrorText.clear();
-  TTransferBracket bracket(glb, kCaption, kGaugeSteps);
-  glb.Drain();
-  glb.ServiceLogin();
-  if (!glb.ErrorText.isEmpty()) return TTransferOutcome::LoginFailed;
-  for (const QByteArray &command : commands) {
-    // Stopped from outside: the rest is not sent at all rather than sent unheard.
-    if (glb.Abort) return TTransferOutcome::NoAnswer;
-    Exchange(glb, command);
-  }
-  return TTransferOutcome::Done;
+  TTransferPlan plan = SendAdjustmentsPlan(adjustments, Now());
+  return RunPlan(glb, plan);
 }
 
 bool ReadAdjustmentsFile(const QString &path, TAdjustments &a) {

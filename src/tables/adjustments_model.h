@@ -2,10 +2,6 @@
 // The instrument's general settings: clock, backlight, standby, key beep, automatic pump,
 // unit of the mg values, NOx factor, pressure damping, condensing-boiler mode and display
 // language. Wire encoding, the ".atb" table file, and the read and send procedures.
-//
-// Instrument parameters: 148 clock (YYMMDDhhmmss), 124 backlight (0..255), 128 flag word,
-// 136 NOx factor x 100, 137 mg unit, 140 language; a send ends with the closing write
-// "W1225921".
 #include "tables/table_transfer.h"
 #include <QByteArray>
 #include <QByteArrayList>
@@ -69,17 +65,16 @@ QDateTime ParseClockAnswer(const QByteArray &answer);
 QByteArrayList SendCommandList(const TAdjustments &adjustments, const QDateTime &clock);
 
 // --- Transfers ------------------------------------------------------------------------
-// Reads the clock (into clock) and every setting, answer by answer. LoginFailed when the
-// service login is not answered, NoAnswer when the clock is not answered; nothing is
-// changed then. A later answer that does not come reads as 0 and is clamped. A transfer
-// stopped from outside (Abort) ends as NoAnswer with ErrorText empty, keeping what was
-// read before. Throws ProgramError for an impossible clock date, before anything is
-// changed (the transfer is closed on the way out).
-TTransferOutcome ReadAdjustments(TGlb &glb, TAdjustments &adjustments, QDateTime &clock);
-// Sets the instrument's clock to Now() and writes every setting. LoginFailed when the
-// service login is not answered (nothing is written); the answers to the writes are not
-// examined.
-TTransferOutcome SendAdjustments(TGlb &glb, const TAdjustments &adjustments);
+// The read: the login and the clock answer (twelve digits) decide; the settings after it
+// are applied answer by answer, one that does not come reading as 0 (clamped) and listed
+// in the result's Missing. Applying the clock throws ProgramError for a date that cannot
+// exist, before anything else is changed.
+TTransferPlan ReadAdjustmentsPlan(TAdjustments &adjustments, QDateTime &clock);
+// The send: the login decides; the answers to the writes are not examined.
+TTransferPlan SendAdjustmentsPlan(const TAdjustments &adjustments, const QDateTime &clock);
+// Both plans run at once; the send sets the instrument's clock to Now().
+TTransferResult ReadAdjustments(TGlb &glb, TAdjustments &adjustments, QDateTime &clock);
+TTransferResult SendAdjustments(TGlb &glb, const TAdjustments &adjustments);
 
 // --- Table file ".atb" ------------------------------------------------------------------
 // Nine values, one per line, applied one by one. False when the file cannot be read or a

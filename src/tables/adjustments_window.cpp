@@ -1,5 +1,6 @@
 #include "tables/adjustments_window.h"
 #include "app/handler_guard.h"
+#include "app/window_registry.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -21,6 +23,7 @@
 namespace {
 constexpr int kClockTicks = 10;
 constexpr int kWindowSize = 350;
+constexpr int kExitPauseMs = 200;
 
 QComboBox *MakeList(QWidget *parent, const QString &name, const QByteArrayList &items) {
   auto *box = new QComboBox(parent);
@@ -63,6 +66,7 @@ TFormadjust::TFormadjust() : TTableWindow("Formadjust", "Adjustment", "Adjustmen
                         "The set function will everytime synchronize the",
                         "instrument clock with the PC clock."};
   setFixedSize(ScaleToScreen(kWindowSize), ScaleToScreen(kWindowSize));
+  SetBusyCursorOverWindow(true);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -168,58 +172,40 @@ void TFormadjust::Timer1Timer() {
   if (clockCountdown_ == 0) LabelTime->setText("-");
 }
 
-// The transfers run with the whole window disabled: there is no button panel, and the
-// controls are filled in from the answers when the transfer ends. The clock timer is
-// stopped for the transfer and runs again on every way out; messages and closing wait
-// until the transfer has ended, so the cursor is back when a message box appears.
+// The transfers run with the whole window disabled (there is no button panel) and the busy
+// cursor over the window; the controls are filled in from the answers when the transfer
+// ends. The clock timer is stopped for the transfer and runs again afterwards.
 void TFormadjust::BtRefreshClick() {
-  Guarded([this] {
-    Timer1->stop();
-    TAdjustments values = Adjustments();
-    QDateTime clock;
-    bool finished = false;
-    TTransferOutcome outcome = TTransferOutcome::NoAnswer;
-    const bool open = RunTransfer(Body(), [&] {
-      outcome = ReadAdjustments(Glb(), values, clock);
-      finished = true;
-    });
-    if (!open) return; // closed meanwhile: already on its way out
-    Timer1->start();
-    if (!finished) return; // an unexpected error, already shown
-    SetAdjustments(values);
-    const QByteArray error = Glb().ErrorText;
-    switch (outcome) {
-    case TTransferOutcome::Done: ShowClock(clock); break;
-    case TTransferOutcome::LoginFailed:
-      // Without a service exchange nothing in this window can work.
-      ShowError(error);
-      close();
-      break;
-    case TTransferOutcome::NoAnswer:
-      // ErrorText stays empty when the transfer was stopped from outside.
-      if (!error.isEmpty()) NoAnswerPath(error, true);
-      break;
-    }
+  Timer1->stop();
+  const auto restart = RestartClockOnExit();
+  TAdjustments values = Adjustments();
+  QDateTime clock;
+  TNoAnswerRule rule;
+  rule.ErrorBox = true;
+  rule.CloseOnLoginFailure = true; // without a service exchange nothing here can work
+  RunPlan(Body(), ReadAdjustmentsPlan(values, clock), rule, [&](const TTransferResult &result) {
+    SetAdjustments(values); // what came before a stop stays
+    if (!result.Failed()) ShowClock(clock);
   });
 }
 
 void TFormadjust::BtSendClick() {
-  Guarded([this] {
-    Timer1->stop();
-    const TAdjustments values = Adjustments();
-    bool finished = false;
-    TTransferOutcome outcome = TTransferOutcome::NoAnswer;
-    const bool open = RunTransfer(Body(), [&] {
-      outcome = SendAdjustments(Glb(), values);
-      finished = true;
-    });
-    if (!open) return;
-    Timer1->start();
-    if (!finished) return;
-    if (outcome == TTransferOutcome::LoginFailed)
-      ShowError(Glb().ErrorText); // nothing was written; the window stays
-    else if (outcome == TTransferOutcome::Done)
-      ShowClock(Now());
+  Timer1->stop();
+  const auto restart = RestartClockOnExit();
+  TTransferPlan plan = SendAdjustmentsPlan(Adjustments(), Now());
+  // The computer's time is shown as soon as the instrument has accepted the login.
+  plan.AfterLogin = [this] { ShowClock(Now()); };
+  TNoAnswerRule rule;
+  rule.ErrorBox = true;
+  rule.StayOpen = true; // a failed login wrote nothing; the window stays
+  RunPlan(Body(), std::move(plan), rule);
+}
+
+// The clock timer runs again on every way out of a transfer, unless the window went.
+QScopeGuard<std::function<void()>> TFormadjust::RestartClockOnExit() {
+  QPointer<TFormadjust> self(this);
+  return QScopeGuard<std::function<void()>>([self] {
+    if (self && !self->Closed()) self->Timer1->start();
   });
 }
 
@@ -227,11 +213,10 @@ void TFormadjust::BtLoadDefaultsClick() {
   Guarded([this] { LoadDefaultTable(); });
 }
 
+// The instrument gets 200 ms after the last exchange before the window goes.
 void TFormadjust::BtExitClick() {
-  Guarded([this] {
-    Timer1->stop();
-    close();
-  });
+  Timer1->stop();
+  QTimer::singleShot(kExitPauseMs, this, [this] { close(); });
 }
 
 void TFormadjust::FormClose() { Timer1->stop(); }
@@ -240,11 +225,16 @@ void TFormadjust::ReadTableFile(const QString &path) {
   TAdjustments values = Adjustments();
   const bool ok = ReadAdjustmentsFile(path, values);
   SetAdjustments(values); // what was read before a failure stays applied
-  if (!ok) ShowError(StrError(17));
+  if (!ok) ShowError(StrError(Err::ReadError));
 }
 
 void TFormadjust::WriteTableFile(const QString &path) {
-  if (!WriteAdjustmentsFile(path, Adjustments())) ShowError(StrError(16));
+  if (!WriteAdjustmentsFile(path, Adjustments())) ShowError(StrError(Err::WriteError));
 }
 
 void OpenAdjustmentsWindow(bool applyDefaults) { OpenTableWindow<TFormadjust>(applyDefaults); }
+
+namespace {
+const TWindowRegistration registration(TableWindowEntry<TFormadjust>("TFormadjust", {"Adjustments1"},
+                                                                     OpenAdjustmentsWindow, 5, ".atb", 2));
+}

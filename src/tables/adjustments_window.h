@@ -6,6 +6,8 @@
 // the computer's after a send) stays visible for ten ticks of Timer1.
 #include "tables/adjustments_model.h"
 #include "tables/table_window.h"
+#include <QScopeGuard>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -60,6 +62,7 @@ private:
   void CreateControls();
   // LabelTime shows the date and time for the next ten ticks.
   void ShowClock(const QDateTime &clock);
+  QScopeGuard<std::function<void()>> RestartClockOnExit();
 
   int clockCountdown_ = 0;
 };

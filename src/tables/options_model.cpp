@@ -1,10 +1,11 @@
 #include "tables/options_model.h"
 #include "common/text_helpers.h"
 #include "link/command_set.h"
+#include "tables/options_protocol.h"
+
+using namespace OptionsWire;
 
 namespace {
-constexpr int kSerialParameter = 181;
-constexpr int kFieldsParameter = 182;
 constexpr int kGaugeSteps = 3;
 const QByteArray kCaption = "Options";
 
@@ -23,9 +24,17 @@ int StartupUnits(int seconds) {
   return units;
 }
 
-// The transfer was stopped from outside (window closed, one-step initialize cancelled):
-// the answers that follow would only repeat the last line, so nothing more is sent.
-bool Stopped(const TGlb &glb) { return AnswerMissing(glb) || glb.Abort; }
+TTransferPlan OptionsPlan() {
+  TTransferPlan plan;
+  plan.Caption = kCaption;
+  plan.GaugeSteps = kGaugeSteps;
+  return plan;
+}
+
+// The serial number answer: the number form, leading zeros may be left out.
+bool IsSerialAnswer(const QByteArray &answer) {
+  return !answer.isEmpty() && answer.size() <= kMaxSerialAnswerDigits && IsDigits(answer, int(answer.size()));
+}
 } // namespace
 
 int SerialToNumber(const QByteArray &text) {
@@ -76,40 +85,38 @@ QByteArray SerialNumberToSend(const TOptions &options) {
   return IntToStrZero(number, 8);
 }
 
-TTransferOutcome ReadOptions(TGlb &glb, TOptions &options) {
-  TTransferBracket bracket(glb, kCaption, kGaugeSteps);
-  OpenServiceExchange(glb);
-  if (glb.Abort) return TTransferOutcome::NoAnswer;
-
-  glb.StepProgress(-1);
-  const QByteArray serial = Exchange(glb, Cmd::Read(kSerialParameter));
-  if (Stopped(glb)) return TTransferOutcome::NoAnswer;
-  options.SerialNumber = IntToStrZero(ParseInt(serial), 8);
-  options.SerialText = NumberToSerial(options.SerialNumber);
-
-  glb.StepProgress(-1);
-  const QByteArray fields = Exchange(glb, Cmd::Read(kFieldsParameter));
-  if (glb.Abort) return TTransferOutcome::NoAnswer;
-  // Not decisive: what did come is used, the fields missing from it read as 0.
-  DecodeOptionFields(fields, options);
-  return TTransferOutcome::Done;
+TTransferPlan ReadOptionsPlan(TOptions &options) {
+  TTransferPlan plan = OptionsPlan();
+  TTransferBlock serial = ReadBlock(Cmd::Read(kSerial), [&options](const QByteArray &answer) {
+    options.SerialNumber = IntToStrZero(ParseInt(answer), kSerialDigits);
+    options.SerialText = NumberToSerial(options.SerialNumber);
+  });
+  serial.Check = IsSerialAnswer;
+  // Not decisive: what did come is used, the fields missing from it read as 0. An answer
+  // of another shape is refused: sending it back would change the instrument's options.
+  TTransferBlock fields = ReadBlock(
+      Cmd::Read(kFields), [&options](const QByteArray &answer) { DecodeOptionFields(answer, options); },
+      false);
+  fields.Check = [](const QByteArray &answer) { return IsHexDigits(answer, kFieldDigits); };
+  plan.Blocks << serial << fields;
+  return plan;
 }
 
-TTransferOutcome SendOptions(TGlb &glb, TOptions &options) {
-  TTransferBracket bracket(glb, kCaption, kGaugeSteps);
+TTransferPlan SendOptionsPlan(TOptions &options) {
+  TTransferPlan plan = OptionsPlan();
   options.SerialNumber = SerialNumberToSend(options);
-  OpenServiceExchange(glb);
-  if (glb.Abort) return TTransferOutcome::NoAnswer;
+  plan.Blocks << WriteBlock(Cmd::Write(kSerial, options.SerialNumber), true)
+              << WriteBlock(Cmd::Write(kFields, EncodeOptionFields(options)))
+              << WriteBlock(Cmd::kCloseOptions);
+  return plan;
+}
 
-  glb.StepProgress(-1);
-  Exchange(glb, Cmd::Write(kSerialParameter, options.SerialNumber));
-  if (Stopped(glb)) return TTransferOutcome::NoAnswer;
+TTransferResult ReadOptions(TGlb &glb, TOptions &options) {
+  TTransferPlan plan = ReadOptionsPlan(options);
+  return RunPlan(glb, plan);
+}
 
-  glb.StepProgress(-1);
-  Exchange(glb, Cmd::Write(kFieldsParameter, EncodeOptionFields(options)));
-  if (glb.Abort) return TTransferOutcome::NoAnswer;
-
-  glb.StepProgress(-1);
-  Exchange(glb, Cmd::kCloseOptions);
-  return TTransferOutcome::Done;
+TTransferResult SendOptions(TGlb &glb, TOptions &options) {
+  TTransferPlan plan = SendOptionsPlan(options);
+  return RunPlan(glb, plan);
 }

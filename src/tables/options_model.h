@@ -53,10 +53,11 @@ QByteArray EncodeOptionFields(const TOptions &options);
 // 00000000 once the text was edited into an invalid one).
 QByteArray SerialNumberToSend(const TOptions &options);
 
-// Reads parameters 181 and 182. NoAnswer when 181 is not answered (options unchanged);
-// an unanswered 182 leaves its missing fields at 0 and still counts as Done, so callers
-// that must know whether everything came check ErrorText as well.
-TTransferOutcome ReadOptions(TGlb &glb, TOptions &options);
-// Writes parameters 181 and 182 and the closing write. NoAnswer when 181 is not answered
-// (nothing more is written). The answers to 182 and the closing write are not examined.
-TTransferOutcome SendOptions(TGlb &glb, TOptions &options);
+// The read of the serial number (decisive, digits only) and the option fields (18 hex
+// digits; a missing answer leaves its fields at 0 and is listed in the result's Missing).
+TTransferPlan ReadOptionsPlan(TOptions &options);
+// The send: the serial number's answer decides; then the fields and the closing write,
+// whose answers are not examined. Sets options.SerialNumber to the number sent.
+TTransferPlan SendOptionsPlan(TOptions &options);
+TTransferResult ReadOptions(TGlb &glb, TOptions &options);
+TTransferResult SendOptions(TGlb &glb, TOptions &options);

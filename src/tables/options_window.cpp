@@ -1,5 +1,6 @@
 #include "tables/options_window.h"
 #include "app/handler_guard.h"
+#include "app/window_registry.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
@@ -135,8 +136,9 @@ TOptions TFormOption::Values() const {
   return options;
 }
 
-void TFormOption::SetValues(const TOptions &options) {
+void TFormOption::SetValues(const TOptions &options, bool withFields) {
   SetSerialNumber(options);
+  if (!withFields) return;
   EditTyp->setCurrentIndex(options.TypeIndex);
   cbCOHoch->setChecked(options.CoHigh);
   cbSo2->setChecked(options.So2);
@@ -154,37 +156,28 @@ void TFormOption::ResetOptions() {
   EditStartup->setValue(TOptions::kStartupMin);
 }
 
-// Transfers work on a copy of the values: the window may be closed, or go with the main
-// window, while the exchange waits; the controls are touched only if it is still there.
+// Transfers work on a copy of the values: the controls are touched only if the window is
+// still there when the exchange is over.
 void TFormOption::BtRefreshClick() {
   readComplete_ = false;
-  QPointer<TFormOption> self(this);
   TOptions values = Values();
-  RunTransfer(Panel1, [&] {
-    const TTransferOutcome outcome = ReadOptions(Glb(), values);
-    if (!self || Closed()) return;
-    const QByteArray error = Glb().ErrorText;
-    if (outcome == TTransferOutcome::Done) {
-      SetValues(values);
-      readComplete_ = error.isEmpty();
-    } else if (!error.isEmpty()) {
-      NoAnswerPath(error, false);
-    }
+  RunPlan(Panel1, ReadOptionsPlan(values), {}, [&](const TTransferResult &result) {
+    // The serial number stays when the option fields came in a wrong shape.
+    if (result.Outcome == TTransferOutcome::Done || result.Outcome == TTransferOutcome::WrongAnswer)
+      SetValues(values, result.Outcome == TTransferOutcome::Done);
+    readComplete_ = result.Complete();
   });
 }
 
 void TFormOption::BtSendClick() {
-  QPointer<TFormOption> self(this);
   TOptions values = Values();
-  RunTransfer(Panel1, [&] {
-    const TTransferOutcome outcome = SendOptions(Glb(), values);
-    if (!self || Closed()) return;
-    updating_ = true;
-    EditSernrint->setText(FromCp1252(values.SerialNumber));
-    updating_ = false;
-    // The window stays open whatever "Break at no answer" says.
-    if (outcome != TTransferOutcome::Done && !Glb().ErrorText.isEmpty()) ShowInfo(Glb().ErrorText);
-  });
+  TTransferPlan plan = SendOptionsPlan(values);
+  updating_ = true;
+  EditSernrint->setText(FromCp1252(values.SerialNumber));
+  updating_ = false;
+  TNoAnswerRule rule;
+  rule.StayOpen = true;
+  RunPlan(Panel1, std::move(plan), rule);
 }
 
 void TFormOption::BtExitClick() { close(); }
@@ -201,3 +194,15 @@ void OpenOptionsWindow(bool resetAndSend) {
   }
   if (window && !window->Closed()) window->close();
 }
+
+namespace {
+// The options have no table file: the File menu offers "All Files" and does nothing.
+TWindowEntry OptionsEntry() {
+  TWindowEntry entry =
+      TableWindowEntry<TFormOption>("TFormOption", {"options1", "BtOptions"}, OpenOptionsWindow, 7, {}, 1);
+  entry.Load = nullptr;
+  entry.Save = nullptr;
+  return entry;
+}
+const TWindowRegistration registration(OptionsEntry());
+} // namespace

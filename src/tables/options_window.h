@@ -22,7 +22,8 @@ public:
 
   // The values the controls hold, and the reverse.
   TOptions Values() const;
-  void SetValues(const TOptions &options);
+  // The controls from the values; without the fields only the serial number is set.
+  void SetValues(const TOptions &options, bool withFields = true);
   // Reset mode: standard type, the six sensor and interface options off, 60 s start-up;
   // the serial number and the analog output stay as they are.
   void ResetOptions();

@@ -69,3 +69,11 @@ bool WriteTableValues(const QString &path, const QByteArrayList &values) {
   for (const QByteArray &v : values) file.write(v + "\r\n");
   return file.commit();
 }
+
+bool TableFileHasValues(const QString &path) {
+  TTableFileReader reader;
+  if (!reader.Open(path)) return false;
+  while (!reader.AtEnd())
+    if (!reader.NextValue().isEmpty()) return true;
+  return false;
+}

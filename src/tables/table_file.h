@@ -28,6 +28,10 @@ private:
   qsizetype pos_ = 0;
 };
 
+// The file can be read and holds at least one value (not empty, not only blanks or
+// control bytes). The command line refuses to send a file that holds nothing.
+bool TableFileHasValues(const QString &path);
+
 // Writes one value per line, each ended by CR LF. The previous file survives a failed
 // write untouched. False when the file cannot be written.
 bool WriteTableValues(const QString &path, const QByteArrayList &values);

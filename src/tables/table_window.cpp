@@ -1,12 +1,15 @@
 #include "tables/table_window.h"
 #include "app/components_ui.h"
+#include "app/handler_guard.h"
 #include "app/info_window.h"
 #include "common/str_holder.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
 #include "link/glb.h"
 #include "link/settings.h"
+#include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 
 TTableWindow::TTableWindow(const QString &objectName, const QString &section, const QByteArray &caption)
     : TChildWindow(objectName, section) {
@@ -24,12 +27,35 @@ void TTableWindow::LoadDefaultTable() {
   if (!DefaultTableFile().isEmpty()) ReadTableFile(ProgramFile(DefaultTableFile()));
 }
 
-void TTableWindow::NoAnswerPath(const QByteArray &text, bool errorBox) {
-  if (errorBox)
-    ShowError(text);
-  else
-    ShowInfo(text);
-  if (BreakAtNoAnswer()) close();
+bool TTableWindow::RunPlan(QWidget *panel, TTransferPlan plan, const TNoAnswerRule &rule,
+                           const std::function<void(const TTransferResult &)> &done) {
+  plan.OnFailure = [this, rule, own = plan.OnFailure](TTransferOutcome outcome) {
+    if (own) own(outcome);
+    NoAnswerPath(Glb().ErrorText, rule, outcome);
+  };
+  TTransferResult result;
+  bool finished = false;
+  const bool open = RunTransfer(panel, [&] {
+    result = ::RunPlan(Glb(), plan);
+    finished = true;
+  });
+  if (!open || !finished) return false;
+  if (done) Guarded([&] { done(result); });
+  return true;
+}
+
+void TTableWindow::NoAnswerPath(const QByteArray &text, const TNoAnswerRule &rule, TTransferOutcome outcome) {
+  {
+    // The box is shown with the normal cursor, while the status area still names the transfer.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    if (rule.ErrorBox)
+      ShowError(text);
+    else
+      ShowInfo(text);
+  }
+  if (rule.StayOpen) return;
+  if ((rule.CloseOnLoginFailure && outcome == TTransferOutcome::LoginFailed) || BreakAtNoAnswer()) close();
 }
 
 void TTableWindow::ImageInfoClick() {

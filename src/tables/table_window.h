@@ -1,9 +1,18 @@
 #pragma once
 // TTableWindow: what the configuration table windows share. Each table window binds its
-// controls to its model, runs the model's transfer procedures inside RunTransfer, and
-// takes the no-answer path when a decisive answer does not come.
+// controls to its model and runs the model's transfer plans through RunPlan, which owns
+// the handler boundary: the error guard, the disabled panel and busy cursor, the no-answer
+// path inside the bracket, and the check that the window is still open afterwards.
+
+// How a window takes the no-answer path when a decisive answer failed.
+struct TNoAnswerRule {
+  bool ErrorBox = false;            // an error box instead of an information box
+  bool CloseOnLoginFailure = false; // a failed login closes whatever "Break at no answer" says
+  bool StayOpen = false;            // the window stays open whatever "Break at no answer" says
+};
 #include "app/child_window.h"
 #include "app/main_window.h"
+#include "tables/table_transfer.h"
 #include <QPointer>
 
 class QPushButton;
@@ -35,8 +44,14 @@ protected:
   TGlb &Glb() const;
   // The full path of a file below the program folder ("default\\x.atb").
   QString ProgramFile(const QString &relative) const;
-  // Shows the failure, then closes the window when "Break at no answer" is checked.
-  void NoAnswerPath(const QByteArray &text, bool errorBox);
+  // Runs a plan as one transfer of this window. On a failed decisive answer the message
+  // is shown (and the window closed by the rule) before the bracket ends. Afterwards
+  // done(result) runs, unless the window was closed meanwhile or an unexpected error
+  // ended the transfer (shown already); the return value says whether done ran.
+  bool RunPlan(QWidget *panel, TTransferPlan plan, const TNoAnswerRule &rule,
+               const std::function<void(const TTransferResult &)> &done = {});
+  // Shows the failure, then closes the window when the rule or "Break at no answer" says so.
+  void NoAnswerPath(const QByteArray &text, const TNoAnswerRule &rule, TTransferOutcome outcome);
   void ImageInfoClick();
   // The info picture at the top right of the body, kept 20 pixels from the right edge.
   void CreateImageInfo(const QByteArray &hint);

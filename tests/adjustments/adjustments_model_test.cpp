@@ -1,10 +1,10 @@
 // Adjustments: wire values, the command list of a send, and the ".atb" table file.
+#include "adjustments_samples.h"
 #include "common/program_error.h"
 #include "tables/adjustments_model.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "adjustments_samples.h"
 
 namespace {
 QString WriteFile(const QTemporaryDir &dir, const QByteArray &bytes) {

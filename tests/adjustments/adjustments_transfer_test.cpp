@@ -1,10 +1,10 @@
 // Adjustments read and send against the simulated instrument: exact command bytes, the
 // decisive answers (login, clock) and the ones that are not.
+#include "adjustments_samples.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/program_error.h"
 #include "link_fixture.h"
-#include "adjustments_samples.h"
 #include "tables/adjustments_model.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST_F(AdjustTransfer, ReadSendsExactlyTheReadCommandsAndDecodesTheAnswers) {
   sim->State.ClockOffsetSecs = -3600;
   TAdjustments a;
   QDateTime clock;
-  EXPECT_EQ(ReadAdjustments(*glb, a, clock), TTransferOutcome::Done);
+  EXPECT_EQ(ReadAdjustments(*glb, a, clock).Outcome, TTransferOutcome::Done);
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR148\rR124\rR128\rR136\rR137\rR140\r");
   EXPECT_EQ(clock, kNow.addSecs(-3600));
   TAdjustments expected;
@@ -48,7 +48,7 @@ TEST_F(AdjustTransfer, ReadSendsExactlyTheReadCommandsAndDecodesTheAnswers) {
 
 TEST_F(AdjustTransfer, SendSetsTheClockAndWritesEverythingThatTheNextReadReturns) {
   sim->State.ClockOffsetSecs = 400 * 86400;
-  EXPECT_EQ(SendAdjustments(*glb, SampleAdjustments()), TTransferOutcome::Done);
+  EXPECT_EQ(SendAdjustments(*glb, SampleAdjustments()).Outcome, TTransferOutcome::Done);
   EXPECT_EQ(sim->Received(),
             "HFAYNUZ795\rW148250307090503\rW124255\rW1280037300309\rW136137\rW137002\rW1400001\r"
             "W1225921\r");
@@ -58,7 +58,7 @@ TEST_F(AdjustTransfer, SendSetsTheClockAndWritesEverythingThatTheNextReadReturns
   sim->ClearTranscript();
   TAdjustments back;
   QDateTime clock;
-  EXPECT_EQ(ReadAdjustments(*glb, back, clock), TTransferOutcome::Done);
+  EXPECT_EQ(ReadAdjustments(*glb, back, clock).Outcome, TTransferOutcome::Done);
   EXPECT_EQ(back, SampleAdjustments());
   EXPECT_EQ(clock, kNow);
   EXPECT_FALSE(sim->Commands().contains("W904"));
@@ -79,14 +79,14 @@ TEST_F(AdjustTransfer, OnlyTheLoginAndTheClockAreDecisive) {
     sim->ClearTranscript();
     TAdjustments a = SampleAdjustments();
     QDateTime clock;
-    EXPECT_EQ(ReadAdjustments(*glb, a, clock), c.read) << c.silenced;
-    EXPECT_EQ(glb->ErrorText, StrError(18));
+    EXPECT_EQ(ReadAdjustments(*glb, a, clock).Outcome, c.read) << c.silenced;
+    EXPECT_EQ(glb->ErrorText, StrError(Err::NoAnswer));
     EXPECT_EQ(sim->Received(), c.readBytes) << c.silenced;
     EXPECT_EQ(a, SampleAdjustments()) << c.silenced;
     EXPECT_FALSE(clock.isValid());
 
     sim->ClearTranscript();
-    EXPECT_EQ(SendAdjustments(*glb, TAdjustments()), c.send) << c.silenced;
+    EXPECT_EQ(SendAdjustments(*glb, TAdjustments()).Outcome, c.send) << c.silenced;
     const bool sent = c.send == TTransferOutcome::Done;
     EXPECT_EQ(sim->Commands().size(), sent ? 8 : 1) << c.silenced;
     EXPECT_FALSE(glb->Busy);
@@ -97,9 +97,31 @@ TEST_F(AdjustTransfer, OnlyTheLoginAndTheClockAreDecisive) {
   sim->SilenceCommand("R136");
   TAdjustments a = SampleAdjustments();
   QDateTime clock;
-  EXPECT_EQ(ReadAdjustments(*glb, a, clock), TTransferOutcome::Done);
+  const TTransferResult result = ReadAdjustments(*glb, a, clock);
+  EXPECT_EQ(result.Outcome, TTransferOutcome::Done);
   EXPECT_DOUBLE_EQ(a.NoxFactor, 0.50);
   EXPECT_EQ(a.Language, 0); // the instrument's own value, read after the gap
+  // ...but the read is not complete, and says which answer was missing.
+  EXPECT_FALSE(result.Complete());
+  EXPECT_EQ(result.Missing, QByteArrayList {"R136"});
+  EXPECT_EQ(result.Problem(*glb), "No answer from Instrument (R136)");
+}
+
+// A clock answer that is not twelve digits means the line is out of step (a stray CR, noise):
+// nothing is applied and the transfer names the answer instead of reading a wrong date.
+TEST_F(AdjustTransfer, ClockAnswerOfAnotherShapeEndsTheRead) {
+  for (const QByteArray &answer : {QByteArray("24123123595"), QByteArray("x241231235959"), QByteArray("")}) {
+    sim->AddHandler("R148", [answer](const QByteArray &) { return answer; });
+    sim->ClearTranscript();
+    TAdjustments a = SampleAdjustments();
+    QDateTime clock;
+    const TTransferResult result = ReadAdjustments(*glb, a, clock);
+    EXPECT_EQ(result.Outcome, TTransferOutcome::WrongAnswer) << answer.constData();
+    EXPECT_EQ(result.Command, "R148");
+    EXPECT_TRUE(glb->ErrorText.contains("R148")) << glb->ErrorText.constData();
+    EXPECT_EQ(a, SampleAdjustments());
+    EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR148\r");
+  }
 }
 
 TEST_F(AdjustTransfer, ImpossibleClockDateThrowsAndClosesTheTransfer) {

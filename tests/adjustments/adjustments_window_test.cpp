@@ -99,7 +99,7 @@ TEST_F(AdjustWindow, FailedLoginClosesOnReadButNotOnSend) {
   ASSERT_TRUE(Window());
   sim->SilenceCommand("HFAYNUZ795");
   Window()->BtSendClick();
-  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(18)}));
+  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(Err::NoAnswer)}));
   ASSERT_FALSE(Released());
   EXPECT_TRUE(Window()->Timer1->isActive());
   EXPECT_EQ(sim->Commands().last(), "HFAYNUZ795"); // nothing written
@@ -116,7 +116,7 @@ TEST_F(AdjustWindow, UnansweredClockClosesOnlyWithBreakAtNoAnswer) {
     dialogs.entries.clear();
     main->SetBreakAtNoAnswer(breakAtNoAnswer);
     OpenAdjustmentsWindow(false);
-    EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(18)}));
+    EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(Err::NoAnswer)}));
     EXPECT_EQ(Released(), breakAtNoAnswer);
     if (!breakAtNoAnswer) {
       EXPECT_EQ(Window()->LabelTime->text(), "-");
@@ -151,7 +151,7 @@ TEST_F(AdjustWindow, ApplyDefaultsSendsTheDefaultFileAndReleasesTheWindow) {
   // A silent instrument: one error box, and the window is still released.
   sim->SetSilent(true);
   OpenAdjustmentsWindow(true);
-  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(18)}));
+  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(Err::NoAnswer)}));
   EXPECT_TRUE(Released());
   EXPECT_FALSE(glb->Busy);
 }
@@ -181,7 +181,7 @@ TEST_F(AdjustWindow, TableFilesReportTheirErrorsAndKeepWhatWasRead) {
   EXPECT_TRUE(w->cbStandby->isChecked());
   EXPECT_EQ(w->cbmg->currentIndex(), 1);
   w->WriteTableFile(dir.filePath("missing/x.atb"));
-  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(17), StrError(16)}));
+  EXPECT_EQ(dialogs.Texts('E'), QByteArrayList({StrError(Err::ReadError), StrError(Err::WriteError)}));
 }
 
 TEST_F(AdjustWindow, ClosingInTheMiddleOfAReadIsSafe) {

@@ -2,8 +2,10 @@
 // "Break at no answer", the reset of the stored settings, the status area driven by the
 // link, the program information box, and quitting or deleting it during a transfer.
 #include "app/child_window.h"
+#include "app/collect_texts_ui.h"
 #include "app/info_window.h"
 #include "app/language.h"
+#include "app/language_data.h"
 #include "app/main_window.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
@@ -16,8 +18,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QProgressBar>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -383,3 +387,37 @@ TEST_F(MainWindowTest, DeletingTheMainWindowDuringATransferLeavesTheChildToFinis
 } // namespace
 
 #include "main_window_test.moc"
+
+// Every registered window's texts, collected the way scripts/language-files does it, are
+// exactly the texts of the shipped English file: a window added without its texts, or texts
+// left behind by a removed one, show up here.
+TEST_F(MainWindowTest, CollectedTextsOfEveryWindowAreTheShippedEnglishOnes) {
+  QTemporaryDir dir;
+  ResetLanguageModule();
+  SetLanguageParameters({"-CL", "-L" + dir.filePath("none.lng")});
+  const QString collected = dir.filePath("collected.lng");
+  main->show(); // child windows collect as they are shown
+  ASSERT_TRUE(CollectAllWindowTexts(*main, collected));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  const auto keys = [](const QByteArray &text) {
+    QSet<QByteArray> keys;
+    for (const TLanguageSection &section : ParseLanguageText(text))
+      for (const QByteArray &line : section.Lines) keys << section.Name + ":" + line.left(line.indexOf('='));
+    return keys;
+  };
+  QFile shipped(QString(VT_PROGRAM_DIR) + "/ENGLISH_ZeduduZe.LNG");
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  QFile own(collected);
+  ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+  QSet<QByteArray> expected = keys(own.readAll());
+  expected.remove("FormInfolist:Label1.Caption"); // the info window's own text, not a window text
+  const QSet<QByteArray> actual = keys(shipped.readAll());
+  const auto sorted = [](const QSet<QByteArray> &set) {
+    QByteArrayList list(set.begin(), set.end());
+    std::sort(list.begin(), list.end());
+    return list.join(' ').toStdString();
+  };
+  EXPECT_EQ(sorted(expected - actual), "") << "collected, not shipped";
+  EXPECT_EQ(sorted(actual - expected), "") << "shipped, not collected";
+}

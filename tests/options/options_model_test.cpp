@@ -120,7 +120,7 @@ TEST_F(OptionsTransfer, ReadIsOneServiceExchangeWithoutEndCommand) {
   sim->State.Parameters[181] = "5030123";
   sim->State.Parameters[182] = "010001000001000C01";
   TOptions o;
-  EXPECT_EQ(ReadOptions(*glb, o), TTransferOutcome::Done);
+  EXPECT_EQ(ReadOptions(*glb, o).Outcome, TTransferOutcome::Done);
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR181\rR182\r");
   EXPECT_EQ(o.SerialNumber, "05030123");
   EXPECT_EQ(o.SerialText, "KRWC-0123");
@@ -137,7 +137,7 @@ TEST_F(OptionsTransfer, SendWritesSerialFieldsAndClosingWriteAndTheInstrumentKee
   o.TypeIndex = 1;
   o.So2 = o.H2s = o.AnalogOutput = true;
   o.StartupSeconds = 120;
-  EXPECT_EQ(SendOptions(*glb, o), TTransferOutcome::Done);
+  EXPECT_EQ(SendOptions(*glb, o).Outcome, TTransferOutcome::Done);
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rW18105030123\rW182010001000001000C01\rW18489031\r");
   EXPECT_EQ(sim->State.LastClosingWrite, "W18489031");
   EXPECT_EQ(o.SerialNumber, "05030123");
@@ -145,7 +145,7 @@ TEST_F(OptionsTransfer, SendWritesSerialFieldsAndClosingWriteAndTheInstrumentKee
 
   TOptions back;
   sim->ClearTranscript();
-  EXPECT_EQ(ReadOptions(*glb, back), TTransferOutcome::Done);
+  EXPECT_EQ(ReadOptions(*glb, back).Outcome, TTransferOutcome::Done);
   EXPECT_EQ(back, o);
 }
 
@@ -156,15 +156,15 @@ TEST_F(OptionsTransfer, UnansweredSerialStopsTheTransfer) {
   before.TypeIndex = 1;
   sim->SilenceCommand("R181");
   TOptions o = before;
-  EXPECT_EQ(ReadOptions(*glb, o), TTransferOutcome::NoAnswer);
+  EXPECT_EQ(ReadOptions(*glb, o).Outcome, TTransferOutcome::NoAnswer);
   EXPECT_EQ(o, before);
-  EXPECT_EQ(glb->ErrorText, StrError(18));
+  EXPECT_EQ(glb->ErrorText, StrError(Err::NoAnswer));
   EXPECT_FALSE(glb->Busy);
 
   sim->ClearTranscript();
   sim->SilenceCommand("W181");
   const QByteArray fields = sim->State.Parameters[182];
-  EXPECT_EQ(SendOptions(*glb, o), TTransferOutcome::NoAnswer);
+  EXPECT_EQ(SendOptions(*glb, o).Outcome, TTransferOutcome::NoAnswer);
   EXPECT_EQ(sim->Commands(), QByteArrayList({"HFAYNUZ795", "W18105030123"}));
   EXPECT_EQ(sim->State.Parameters[182], fields);
 }
@@ -174,12 +174,30 @@ TEST_F(OptionsTransfer, UnansweredFieldsReadAsZeroButLeaveTheErrorText) {
   TOptions o;
   o.No2 = true;
   o.StartupSeconds = 300;
-  EXPECT_EQ(ReadOptions(*glb, o), TTransferOutcome::Done);
+  const TTransferResult result = ReadOptions(*glb, o);
+  EXPECT_EQ(result.Outcome, TTransferOutcome::Done);
+  EXPECT_FALSE(result.Complete());
   EXPECT_EQ(o.SerialText, "KRWC-0123");
   EXPECT_EQ(o.TypeIndex, 0);
   EXPECT_FALSE(o.No2);
   EXPECT_EQ(o.StartupSeconds, 60);
-  EXPECT_EQ(glb->ErrorText, StrError(18));
+  EXPECT_EQ(glb->ErrorText, StrError(Err::NoAnswer));
+}
+
+// Option fields that are not 18 hex digits (noise in front, a cut line) are never taken:
+// sending them back would change the instrument's options.
+TEST_F(OptionsTransfer, OptionFieldsOfAnotherShapeAreRefused) {
+  for (const QByteArray &noise : {QByteArray("\x01\x02"), QByteArray("0")}) {
+    sim->SetNoise({});
+    sim->AddHandler("R182", [noise, this](const QByteArray &) { return noise + sim->State.Parameters[182]; });
+    TOptions o;
+    o.CoHigh = o.AnalogOutput = true;
+    const TTransferResult result = ReadOptions(*glb, o);
+    EXPECT_EQ(result.Outcome, TTransferOutcome::WrongAnswer);
+    EXPECT_EQ(result.Command, "R182");
+    EXPECT_TRUE(o.CoHigh && o.AnalogOutput && !o.H2s);
+    EXPECT_EQ(o.SerialText, "KRWC-0123"); // the serial number came in its shape
+  }
 }
 
 TEST_F(OptionsTransfer, SimulatorRefusesOptionsOutsideTheServiceExchange) {

@@ -107,7 +107,7 @@ TEST_F(OptionsWindow, NoAnswerToTheSerialReadClosesOnlyWithBreakAtNoAnswer) {
     OpenOptionsWindow(false);
     Settle();
     EXPECT_EQ(dialogs.entries.size(), 1);
-    EXPECT_EQ(dialogs.Texts('I'), QByteArrayList({StrError(18)}));
+    EXPECT_EQ(dialogs.Texts('I'), QByteArrayList({StrError(Err::NoAnswer)}));
     EXPECT_FALSE(sim->Commands().contains("R182"));
     EXPECT_FALSE(glb->Busy);
     EXPECT_EQ(Window() != nullptr, !breakAtNoAnswer);
@@ -130,7 +130,7 @@ TEST_F(OptionsWindow, NoAnswerToTheSerialWriteKeepsTheWindowOpen) {
   Settle();
   ASSERT_TRUE(Window());
   EXPECT_TRUE(Window()->Panel1->isEnabled());
-  EXPECT_EQ(dialogs.Texts('I'), QByteArrayList({StrError(18)}));
+  EXPECT_EQ(dialogs.Texts('I'), QByteArrayList({StrError(Err::NoAnswer)}));
   EXPECT_EQ(sim->Commands(), QByteArrayList({"HFAYNUZ795", "W18105030123"}));
 }
 
@@ -172,6 +172,10 @@ TEST_F(OptionsWindow, ClosingOrDeletingTheMainWindowMidTransferIsSafe) {
   sim->SetAnswerDelay(3 * kTickMs);
   for (const int mode : {0, 1, 2}) { // close the window during a read, during a send; delete the main window
     SCOPED_TRACE(mode);
+    // The answer to the command the previous round stopped at is still on its way: let it
+    // arrive and go, as the next transfer must not take it for one of its own answers.
+    WaitFor([] { return false; }, 6);
+    glb->FlushInput();
     if (!main) main = std::make_unique<TFormMain>(*glb);
     OpenOptionsWindow(false);
     QPointer<TFormOption> w = Window();
