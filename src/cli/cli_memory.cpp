@@ -19,7 +19,9 @@ QByteArray KindWord(int kind) {
   return "kind " + QByteArray::number(kind);
 }
 
-QByteArray NoAnswerText(const TGlb &glb) { return glb.ErrorText.isEmpty() ? StrError(18) : glb.ErrorText; }
+QByteArray NoAnswerText(const TGlb &glb) {
+  return glb.ErrorText.isEmpty() ? StrError(Err::NoAnswer) : glb.ErrorText;
+}
 
 int List(TGlb &glb) {
   int listed = -1;
@@ -30,7 +32,7 @@ int List(TGlb &glb) {
                  "  " + QByteArray::number(ListedRecords(e)).rightJustified(6) + "  " + StampText(e.Stamp));
       });
   if (outcome != TTransferOutcome::Done) return CliFail(NoAnswerText(glb));
-  if (listed == 0) CliFail(StrMessage(2)); // said on stderr; an empty memory is no failure
+  if (listed == 0) CliFail(StrMessage(Msg::MemoryEmpty)); // said on stderr; an empty memory is no failure
   return 0;
 }
 

@@ -154,5 +154,5 @@ bool TFormChart::SavePng(const QString &path) { return ChartView->grab().save(pa
 void TFormChart::BtSavePngClick() {
   const QString path = QFileDialog::getSaveFileName(this, tr("Save chart"), {}, "PNG (*.png)");
   if (path.isEmpty()) return;
-  if (!SavePng(path)) ShowError(StrError(16).trimmed() + ": " + path.toLocal8Bit());
+  if (!SavePng(path)) ShowError(StrError(Err::WriteError).trimmed() + ": " + path.toLocal8Bit());
 }

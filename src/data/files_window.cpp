@@ -232,7 +232,7 @@ void TFormFiles::AddDirectoryItem(int index, const TDirEntry &entry) {
   QList<QStandardItem *> row;
   row << new QStandardItem(icons[KindIcon(entry.Kind)], FromCp1252(KindCaption(entry.Kind)));
   row << new QStandardItem(QString::number(index + 1));
-  row << new QStandardItem(QString::number(ListedRecords(entry)) + FromCp1252(StrTable(2)));
+  row << new QStandardItem(QString::number(ListedRecords(entry)) + FromCp1252(StrTable(Label::Records)));
   row << new QStandardItem(FromCp1252(StampText(entry.Stamp)));
   row << new QStandardItem(QString());
   Items->appendRow(row);
@@ -259,7 +259,7 @@ void TFormFiles::btrefreshClick() {
     // Only a directory that never started closes the window.
     if (Items->rowCount() == 0 && BreakAtNoAnswer()) close();
   });
-  if (open && empty) ShowInfo(StrMessage(2));
+  if (open && empty) ShowInfo(StrMessage(Msg::MemoryEmpty));
 }
 
 void TFormFiles::ShowProgress(int done, int total) {
@@ -291,7 +291,7 @@ bool TFormFiles::DownloadEntry(int index, const QString &target) {
 void TFormFiles::ListViewDblClick() {
   const QList<int> selected = SelectedRows();
   if (selected.isEmpty()) {
-    ShowError(StrError(15));
+    ShowError(StrError(Err::NoFileSelected));
     return;
   }
   QPointer<TFormFiles> self(this);
@@ -304,7 +304,7 @@ void TFormFiles::ListViewDblClick() {
       ShowFlowData(&tables_->Flow);
     }
   } catch (const ProgramError &) {
-    ShowError(StrError(15));
+    ShowError(StrError(Err::NoFileSelected));
   }
 }
 
@@ -314,7 +314,7 @@ void TFormFiles::SaveSelectedEntries(const QString &name) {
   const QStringList targets = SaveTargetNames(name, int(rows.size()));
   const bool anyExists =
       std::any_of(targets.begin(), targets.end(), [](const QString &t) { return QFileInfo::exists(t); });
-  if (anyExists && !AskYesNo(StrQuest(4) + '\r' + StrQuest(5))) return;
+  if (anyExists && !AskYesNo(StrQuest(Quest::FilesExist) + '\r' + StrQuest(Quest::Overwrite))) return;
   QPointer<TFormFiles> self(this);
   for (int k = 0; k < rows.size(); ++k) {
     Items->item(rows[k], ColFile)->setText(QFileInfo(targets[k]).fileName());
@@ -351,7 +351,7 @@ void TFormFiles::LoadTableFile(const QString &name) {
 }
 
 void TFormFiles::BtClearClick() {
-  if (!AskYesNo(StrQuest(3))) return;
+  if (!AskYesNo(StrQuest(Quest::ClearMemory))) return;
   QPointer<TFormFiles> self(this);
   if (!RunTransfer(Panel1, [&] { ClearMemory(Glb()); })) return;
   EmptyList();

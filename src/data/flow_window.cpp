@@ -176,7 +176,7 @@ void TFormFlowData::BtSaveClick() {
 
 bool TFormFlowData::ExportCsvTo(const QString &path, char decimalSeparator) {
   if (!table_ || table_->State() != TDbfState::Browse) {
-    ShowError(StrError(15));
+    ShowError(StrError(Err::NoFileSelected));
     return false;
   }
   const QByteArray error = ExportCsv(*table_, path, decimalSeparator);
@@ -193,7 +193,7 @@ void TFormFlowData::BtCsvClick(char decimalSeparator) {
 
 void TFormFlowData::BtChartClick() {
   if (!table_ || table_->State() != TDbfState::Browse) {
-    ShowError(StrError(15));
+    ShowError(StrError(Err::NoFileSelected));
     return;
   }
   TFormChart::ForFlow(*table_, this)->show();

@@ -136,7 +136,7 @@ void TFormMData::BTSaveClick() {
 bool TFormMData::ExportCsvTo(const QString &path, char decimalSeparator) {
   TDbfTable *table = Table();
   if (!table || table->State() != TDbfState::Browse) {
-    ShowError(StrError(15));
+    ShowError(StrError(Err::NoFileSelected));
     return false;
   }
   const QByteArray error = ExportCsv(*table, path, decimalSeparator);
@@ -154,7 +154,7 @@ void TFormMData::BtCsvClick(char decimalSeparator) {
 void TFormMData::BtChartClick() {
   TDbfTable *table = Table();
   if (!table || table->State() != TDbfState::Browse) {
-    ShowError(StrError(15));
+    ShowError(StrError(Err::NoFileSelected));
     return;
   }
   TFormChart *chart = TFormChart::ForMeasurements(*table, this);

@@ -59,7 +59,7 @@ void MeasurementDownload(TGlb &glb, TDataTables &tables, int index, int count,
     }
     if (!glb.ErrorText.isEmpty()) {
       result.Outcome = TDownloadOutcome::Interrupted;
-      result.Message = glb.ErrorText + StrError(14);
+      result.Message = glb.ErrorText + StrError(Err::Interrupted);
       result.MessageIsError = true;
       break;
     }
@@ -98,7 +98,7 @@ void FlowDownload(TGlb &glb, TDataTables &tables, int index, const TDownloadOpti
   }
   if (!glb.ErrorText.isEmpty()) {
     result.Outcome = TDownloadOutcome::NoHeader;
-    result.Message = glb.ErrorText + StrError(14);
+    result.Message = glb.ErrorText + StrError(Err::Interrupted);
     result.MessageIsError = true;
     return;
   }
@@ -125,7 +125,7 @@ void FlowDownload(TGlb &glb, TDataTables &tables, int index, const TDownloadOpti
     }
     if (!glb.ErrorText.isEmpty()) {
       result.Outcome = TDownloadOutcome::Interrupted;
-      result.Message = glb.ErrorText + StrError(14);
+      result.Message = glb.ErrorText + StrError(Err::Interrupted);
       result.MessageIsError = true;
       break;
     }
@@ -172,8 +172,8 @@ TDirEntry ParseDirectoryAnswer(const QByteArray &answer) {
 }
 
 QByteArray KindCaption(int kind) {
-  if (kind == MP::kKindContinuous) return StrTable(0);
-  if (kind == MP::kKindFlow) return StrTable(1);
+  if (kind == MP::kKindContinuous) return StrTable(Label::Continuous);
+  if (kind == MP::kKindFlow) return StrTable(Label::Flow);
   return {};
 }
 
@@ -236,22 +236,23 @@ QString WorkingFolder(const QString &programFolder) {
 
 TTransferOutcome ReadDirectory(TGlb &glb, const std::function<void(int)> &listStarts,
                                const std::function<void(int, const TDirEntry &)> &entryRead) {
-  glb.ErrorText.clear();
-  TTransferBracket bracket(glb, "Files", 10);
-  OpenServiceExchange(glb);
-  const QByteArray size = Exchange(glb, Cmd::Read(MP::kDirectorySize));
-  if (Stopped(glb) || AnswerMissing(glb)) return TTransferOutcome::NoAnswer;
-  int position = 1;
-  const int count = std::clamp(ParseInt(Field(size, position)), 0, kMaxEntries);
-  listStarts(count);
-  if (count == 0) return TTransferOutcome::Done;
-  for (int i = 0; i < count; ++i) {
-    const QByteArray answer = Exchange(glb, MP::DirectoryEntry(i));
-    if (Stopped(glb) || AnswerMissing(glb)) return TTransferOutcome::NoAnswer;
-    entryRead(i, ParseDirectoryAnswer(answer));
-  }
-  glb.SendCommand(Cmd::Line(Cmd::kEndExchange));
-  return TTransferOutcome::Done;
+  TTransferPlan plan;
+  plan.Caption = "Files";
+  plan.GaugeSteps = 10;
+  plan.StepPerBlock = false;
+  plan.EndExchange = true;
+  // The size decides how many entries are read; an empty memory ends without "W904".
+  plan.Blocks << ReadBlock(Cmd::Read(MP::kDirectorySize), [&](const QByteArray &answer) {
+    int position = 1;
+    const int count = std::clamp(ParseInt(Field(answer, position)), 0, kMaxEntries);
+    listStarts(count);
+    if (count == 0) plan.EndExchange = false;
+    for (int i = 0; i < count; ++i)
+      plan.Blocks << ReadBlock(MP::DirectoryEntry(i), [&entryRead, i](const QByteArray &entry) {
+        entryRead(i, ParseDirectoryAnswer(entry)); // an impossible stamp throws
+      });
+  });
+  return RunPlan(glb, plan).Outcome;
 }
 
 TDownloadResult DownloadEntry(TGlb &glb, TDataTables &tables, int index, const TDownloadOptions &options) {
@@ -334,6 +335,6 @@ QByteArray ExportCsv(TDbfTable &table, const QString &path, char decimalSeparato
   table.MoveTo(keep);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
-    return TrimSpaces(StrError(16)) + ": " + QDir::toNativeSeparators(path).toLocal8Bit();
+    return TrimSpaces(StrError(Err::WriteError)) + ": " + QDir::toNativeSeparators(path).toLocal8Bit();
   return {};
 }

@@ -53,8 +53,9 @@ QString WorkingFolder(const QString &programFolder);
 // --- Transfers ----------------------------------------------------------------------------
 // Reads the directory. listStarts(n) runs once the size has arrived (the caller empties its
 // list there; n = 0 means the memory is empty and nothing more is sent), entryRead once per
-// entry. NoAnswer when "R311" or an "R312" did not come (ErrorText says so) or the
-// transfer was stopped (ErrorText empty). Throws ProgramError for an impossible stamp.
+// entry. NoAnswer when "R311" or an "R312" did not come (ErrorText says so), Stopped when
+// the transfer was stopped from outside. Throws ProgramError for an impossible stamp (the
+// transfer is closed on the way out).
 TTransferOutcome ReadDirectory(TGlb &glb, const std::function<void(int count)> &listStarts,
                                const std::function<void(int index, const TDirEntry &entry)> &entryRead);
 
