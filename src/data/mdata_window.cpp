@@ -13,17 +13,20 @@
 #include "data/dbf_grid_model_ui.h"
 #include "data/files_window.h"
 #include "data/memory_model.h"
+#include "link/settings.h"
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSettings>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 const char kSeparator[] = "/ Filename: ";
+const char kSection[] = "DataTable";
 
 struct TGridColumn {
   const char *name;
@@ -43,7 +46,7 @@ QToolButton *MakeTool(QWidget *parent, const QString &name, const QString &text,
 }
 } // namespace
 
-TFormMData::TFormMData() : TChildWindow("FormMData", "DataTable") {
+TFormMData::TFormMData() : TChildWindow("FormMData", kSection) {
   setWindowTitle("Data Table");
   title_ = windowTitle();
   StrInfo = new TStrHolder("StrInfo", this);
@@ -116,9 +119,18 @@ void TFormMData::UpdateCaption() {
 void TFormMData::FormShow() {
   title_ = windowTitle().section(kSeparator, 0, 0);
   UpdateCaption();
+  if (!columnsRestored_) {
+    columnsRestored_ = true;
+    const QByteArray columns = OpenSettingsStore()->value(QString(kSection) + "/Columns").toByteArray();
+    if (!columns.isEmpty()) dbGrid->horizontalHeader()->restoreState(columns);
+  }
 }
 
-void TFormMData::FormClose() { Model->SetTable(nullptr); }
+// The grid's column layout is kept with the window's placement.
+void TFormMData::FormClose() {
+  Model->SetTable(nullptr);
+  OpenSettingsStore()->setValue(QString(kSection) + "/Columns", dbGrid->horizontalHeader()->saveState());
+}
 
 void TFormMData::resizeEvent(QResizeEvent *event) { TChildWindow::resizeEvent(event); }
 

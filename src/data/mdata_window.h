@@ -49,6 +49,7 @@ protected:
 private:
   void UpdateCaption();
   QString title_;
+  bool columnsRestored_ = false;
 };
 
 // Creates the window if needed, links the table, shows, captions and cascades it.

@@ -251,6 +251,10 @@ TEST_F(DataWindows, CsvAndChartsOfTheShownTables) {
   files->SelectRow(3);
   files->ListViewDblClick();
   ASSERT_TRUE(InstanceSlot<TFormFlowData>());
+  // A flow value of 4.4 lists as 4 m/s; the average 4.44 shows as 4.4 m/s.
+  EXPECT_EQ(InstanceSlot<TFormFlowData>()->Gridflow->item(4, 1)->text(), "4 m/s");
+  EXPECT_EQ(InstanceSlot<TFormFlowData>()->EditAvarage->text(), "4.4 m/s");
+  EXPECT_EQ(InstanceSlot<TFormFlowData>()->Gridflow->rowCount(), 60);
   const QList<QPointF> flow = FlowValuesOverIndex(files->Tables().Flow);
   ASSERT_EQ(flow.size(), 60);
   EXPECT_DOUBLE_EQ(flow[1].y(), 3.35);
