@@ -173,6 +173,7 @@ TEST_F(DataWindows, SavingSelectedEntriesNumbersTheFilesAndAsksOnce) {
   files->SelectRow(0);
   files->SaveSelectedEntries(dir.filePath("no/such/folder/run.dbf"));
   EXPECT_TRUE(dialogs.Texts('E').last().contains("run.dbf"));
+  EXPECT_EQ(files->Tables().Measurement.RecordCount(), 12); // the working table is kept
   files->SaveSelectedEntries(dir.filePath("single.dbf"));
   EXPECT_TRUE(QFile::exists(dir.filePath("single.dbf")));
 }
