@@ -117,3 +117,30 @@ TEST(MemoryModel, TheWorkingFolderIsMadeWhereItCanBe) {
   EXPECT_EQ(WorkingFolder(dir.filePath("file/")), dir.filePath("userdata") + "/QMR/VantorTools/daten/");
   qputenv("XDG_DATA_HOME", oldHome);
 }
+
+TEST(MemoryModel, TheBuiltTemplatesFitTheirSchemas) {
+  const struct {
+    const char *file;
+    QList<TDbfColumn> columns;
+    int count;
+  } templates[] = {{"default_m.dbf", MeasurementColumns(), 17}, {"default_F.dbf", FlowColumns(), 64}};
+  for (const auto &t : templates) {
+    const TIndependentTable read = ReadWithDbfread(kTemplates + t.file);
+    ASSERT_TRUE(read.Ok) << read.Error.toStdString();
+    EXPECT_EQ(read.Rows.size(), 0);
+    ASSERT_EQ(read.Fields.size(), t.count);
+    for (const QJsonValue &f : read.Fields) {
+      const QJsonArray field = f.toArray(); // name, type, length, decimals
+      const QString name = field[0].toString();
+      if (name == "TIME")
+        EXPECT_EQ(field[1].toString() + QString::number(field[2].toInt()), "C20");
+      else if (name == "FUELID")
+        EXPECT_TRUE(field[2].toInt() <= 4 && field[3].toInt() == 0);
+      else
+        EXPECT_GT(field[3].toInt(), 0) << name.toStdString(); // floating-point: decimals
+    }
+    TDbfTable table(t.columns);
+    table.SetFileName(kTemplates + t.file);
+    EXPECT_NO_THROW(table.Open()) << t.file;
+  }
+}
