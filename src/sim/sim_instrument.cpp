@@ -44,6 +44,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterBaseHandlers(*this);
   RegisterAdjustmentHandlers(*this);
   RegisterOptionHandlers(*this);
+  RegisterFuelHandlers(*this);
   RegisterMemoryHandlers(*this);
 }
 
@@ -78,6 +79,10 @@ TSimInstrument::TAnswer TSimInstrument::Answer(const QByteArray &command) {
       bestLength = entry.first.size();
     }
   if (!best) return QByteArray("?");
+  // Commands of the service exchange are refused outside it, as the instrument does.
+  if (!State.ServiceMode)
+    for (const QByteArray &prefix : serviceOnly_)
+      if (command.startsWith(prefix)) return QByteArray("?");
   return (*best)(command);
 }
 
