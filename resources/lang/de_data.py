@@ -27,8 +27,8 @@ GERMAN = {
     **{f"dbGrid.Title[{i}]": None for i in range(17)},
     # Flow window
     "FormFlowData.Caption": "Strömungsmessdaten",
-    "RxSpeedButton1.Caption": "ENDE",
-    "RxSpeedButton1.Hint": "Fenster schließen",
+    "RxSpeedButton1.Caption@FormFlowData": "ENDE",
+    "RxSpeedButton1.Hint@FormFlowData": "Fenster schließen",
     "BtSave.Hint@FormFlowData": "In .dbf-Datei speichern",
     "BtCsv.Hint@FormFlowData": "Strömungswerte als CSV-Datei exportieren",
     "BtChart.Hint@FormFlowData": "Strömungswerte als Diagramm zeigen",

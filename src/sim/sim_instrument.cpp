@@ -45,6 +45,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterAdjustmentHandlers(*this);
   RegisterOptionHandlers(*this);
   RegisterFuelHandlers(*this);
+  RegisterViewPrinterHandlers(*this);
   RegisterMemoryHandlers(*this);
 }
 
