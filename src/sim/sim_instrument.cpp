@@ -48,6 +48,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterFuelHandlers(*this);
   RegisterViewPrinterHandlers(*this);
   RegisterLiveHandlers(*this);
+  RegisterMemoryHandlers(*this);
 }
 
 TSimInstrument::~TSimInstrument() {

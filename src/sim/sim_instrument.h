@@ -163,3 +163,4 @@ void RegisterFirmwareHandlers(TSimInstrument &sim);
 void RegisterFuelHandlers(TSimInstrument &sim);
 void RegisterViewPrinterHandlers(TSimInstrument &sim);
 void RegisterLiveHandlers(TSimInstrument &sim);
+void RegisterMemoryHandlers(TSimInstrument &sim);

@@ -1,0 +1,41 @@
+#pragma once
+// TFormChart: a chart of a measured-data table. For a measurement table the chosen columns
+// over TIME, for a flow table the flow values over their number. The chart can be saved as
+// a PNG picture.
+#include <QDialog>
+#include <QHash>
+#include <QPointF>
+
+class QChart;
+class QChartView;
+class QListWidget;
+class QPushButton;
+class TDbfTable;
+
+// Points of one column over TIME (x in milliseconds since the epoch); records whose TIME
+// is no date and null values are left out.
+QList<QPointF> ColumnOverTime(TDbfTable &table, const QByteArray &column);
+// The current record's flow values MESS1..MESS<count> over their number (null values as 0).
+QList<QPointF> FlowValuesOverIndex(TDbfTable &table);
+
+class TFormChart : public QDialog {
+  Q_OBJECT
+public:
+  // Measurement table: one check box per numeric column (the first one checked).
+  static TFormChart *ForMeasurements(TDbfTable &table, QWidget *parent);
+  static TFormChart *ForFlow(TDbfTable &table, QWidget *parent);
+
+  // Saves the chart as shown; false when the file cannot be written.
+  bool SavePng(const QString &path);
+  void BtSavePngClick();
+
+  QListWidget *ColumnList = nullptr;
+  QChartView *ChartView = nullptr;
+  QPushButton *BtSavePng = nullptr;
+
+private:
+  TFormChart(QWidget *parent, const QString &title);
+  void RebuildMeasurementChart();
+  // The points are taken when the chart opens: the table may go while it is shown.
+  QHash<QString, QList<QPointF>> points_;
+};

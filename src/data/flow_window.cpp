@@ -1,0 +1,224 @@
+#include "data/flow_window.h"
+#include "app/components_ui.h"
+#include "app/handler_guard.h"
+#include "app/info_window.h"
+#include "app/main_window.h"
+#include "app/window_registry.h"
+#include "common/messages.h"
+#include "common/program_error.h"
+#include "common/str_holder.h"
+#include "common/text_helpers.h"
+#include "common/win1252.h"
+#include "data/chart_dialog.h"
+#include "data/data_schemas.h"
+#include "data/dbase_table.h"
+#include "data/files_window.h"
+#include "data/memory_model.h"
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char kSeparator[] = "/ Filename: ";
+
+QToolButton *MakeTool(QWidget *parent, const QString &name, const QString &text, const QByteArray &hint) {
+  auto *button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(text);
+  if (!hint.isEmpty()) button->setToolTip(FromCp1252(hint));
+  return button;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const QString &name) {
+  auto *edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setReadOnly(true);
+  edit->setFocusPolicy(Qt::NoFocus);
+  return edit;
+}
+
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+// A fixed number of decimals with the user's decimal separator.
+QString Fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
+} // namespace
+
+TFormFlowData::TFormFlowData() : TChildWindow("FormFlowData", "FlowData") {
+  setWindowTitle("Flow measurement data");
+  title_ = windowTitle();
+  StrInfo = new TStrHolder("StrInfo", this);
+  StrInfo->Strings() = {"With this flow data window you see the ", "measurements in m/sec with ",
+                        "timestamp, measurement count", "Gas temperature and avarage.",
+                        "Store the file with the Store button."};
+  QWidget *body = Body();
+  auto *layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Panel1 = new QWidget(body);
+  Panel1->setObjectName("Panel1");
+  auto *tools = new QHBoxLayout(Panel1);
+  tools->setContentsMargins(4, 4, 20, 4); // the info picture stays 20 pixels from the right edge
+  RxSpeedButton1 = MakeTool(Panel1, "RxSpeedButton1", "EXIT", "Close window");
+  BtSave = MakeTool(Panel1, "BtSave", {}, "Store in .dbf file");
+  BtSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  BtCsv = MakeTool(Panel1, "BtCsv", "CSV", "Export the flow values as CSV file");
+  BtCsv->setPopupMode(QToolButton::InstantPopup);
+  auto *csvMenu = new QMenu(BtCsv);
+  csvMenu->addAction(tr("Decimal comma"), this, [this] { BtCsvClick(','); });
+  csvMenu->addAction(tr("Decimal point"), this, [this] { BtCsvClick('.'); });
+  BtCsv->setMenu(csvMenu);
+  BtChart = MakeTool(Panel1, "BtChart", "Chart", "Show the flow values as chart");
+  for (QToolButton *b : {RxSpeedButton1, BtSave, BtCsv, BtChart}) tools->addWidget(b);
+  tools->addStretch(1);
+  ImageInfo = new TImage("ImageInfo", Panel1);
+  ImageInfo->setPixmap(InfoSignPixmap(24, 24));
+  ImageInfo->setFixedSize(24, 24);
+  ImageInfo->setToolTip("Info");
+  tools->addWidget(ImageInfo);
+  layout->addWidget(Panel1);
+
+  auto *content = new QHBoxLayout;
+  auto *values = new QWidget(body);
+  values->setObjectName("Panel2");
+  auto *grid = new QGridLayout(values);
+  EditZeit = MakeEdit(values, "EditZeit");
+  EditCount = MakeEdit(values, "EditCount");
+  EditTgas = MakeEdit(values, "EditTgas");
+  EditAvarage = MakeEdit(values, "EditAvarage");
+  grid->addWidget(MakeLabel(values, "Label2", "Time"), 0, 0);
+  grid->addWidget(EditZeit, 1, 0);
+  grid->addWidget(MakeLabel(values, "Label3", "Count"), 2, 0);
+  grid->addWidget(EditCount, 3, 0);
+  grid->addWidget(MakeLabel(values, "Label4", "TGas"), 4, 0);
+  grid->addWidget(EditTgas, 5, 0);
+  grid->addWidget(MakeLabel(values, "Label5", "Averrage"), 6, 0);
+  grid->addWidget(EditAvarage, 7, 0);
+  grid->setRowStretch(8, 1);
+  content->addWidget(values);
+
+  auto *list = new QVBoxLayout;
+  Label6 = MakeLabel(body, "Label6", "List of Measurements");
+  Gridflow = new QTableWidget(0, 2, body);
+  Gridflow->setObjectName("Gridflow");
+  Gridflow->setHorizontalHeaderLabels({QString(), QString()});
+  Gridflow->verticalHeader()->hide();
+  Gridflow->verticalHeader()->setDefaultSectionSize(18);
+  Gridflow->setColumnWidth(0, 64);
+  Gridflow->setColumnWidth(1, 76);
+  Gridflow->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->addWidget(Label6);
+  list->addWidget(Gridflow, 1);
+  content->addLayout(list, 1);
+  layout->addLayout(content, 1);
+
+  connect(RxSpeedButton1, &QToolButton::clicked, this, [this] { RxSpeedButton1Click(); });
+  connect(BtSave, &QToolButton::clicked, this, [this] { Guarded([this] { BtSaveClick(); }); });
+  connect(BtChart, &QToolButton::clicked, this, [this] { Guarded([this] { BtChartClick(); }); });
+  connect(ImageInfo, &TImage::Clicked, this, [this] { ImageInfoClick(); });
+  setMinimumSize(ScaleToScreen(400), ScaleToScreen(350));
+  resize(400, 400);
+}
+
+void TFormFlowData::FillFlowView(TDbfTable &table) {
+  if (table.State() != TDbfState::Browse) throw ProgramError("The flow table is not open");
+  table.First();
+  EditZeit->setText(FromCp1252(table.FieldByName("Time").AsText()));
+  const int64_t count = table.FieldByName("Count").AsInteger();
+  EditCount->setText(QString::number(count));
+  EditTgas->setText(Fixed(table.FieldByName("TG").AsFloat(), 0) + QString::fromUtf8(" °C"));
+  EditAvarage->setText(Fixed(table.FieldByName("Average").AsFloat(), 1) + " m/s");
+  const int rows = int(std::clamp<int64_t>(count, 0, kFlowValueColumns));
+  Gridflow->clearContents();
+  Gridflow->setRowCount(rows);
+  for (int r = 1; r <= rows; ++r) {
+    const double value = table.FieldByName(FlowValueColumn(r)).AsFloat();
+    auto *number = new QTableWidgetItem(QString::number(r));
+    number->setBackground(palette().button());
+    Gridflow->setItem(r - 1, 0, number);
+    Gridflow->setItem(r - 1, 1, new QTableWidgetItem(FromCp1252(FloatToStrFixed(value, 0, 0)) + " m/s"));
+  }
+}
+
+void TFormFlowData::LinkTable(TDbfTable *table) {
+  table_ = table;
+  if (table) fileName_ = QString::fromLocal8Bit(UpperFold(table->FileName().toLocal8Bit()));
+  UpdateCaption();
+}
+
+void TFormFlowData::UpdateCaption() {
+  setWindowTitle(fileName_.isEmpty() ? title_ : title_ + kSeparator + fileName_);
+}
+
+void TFormFlowData::FormShow() {
+  title_ = windowTitle().section(kSeparator, 0, 0);
+  UpdateCaption();
+}
+
+void TFormFlowData::ImageInfoClick() { ShowInfoNear(ImageInfo->mapToGlobal(QPoint(0, 0)), StrInfo->Text()); }
+
+void TFormFlowData::BtSaveClick() {
+  if (TFormFiles *files = InstanceSlot<TFormFiles>())
+    files->BtSaveClick();
+  else
+    ShowInfo("Open the Files window and select the entries to store.");
+}
+
+bool TFormFlowData::ExportCsvTo(const QString &path, char decimalSeparator) {
+  if (!table_ || table_->State() != TDbfState::Browse) {
+    ShowError(StrError(Err::NoFileSelected));
+    return false;
+  }
+  const QByteArray error = ExportCsv(*table_, path, decimalSeparator);
+  if (!error.isEmpty()) ShowError(error);
+  return error.isEmpty();
+}
+
+void TFormFlowData::BtCsvClick(char decimalSeparator) {
+  Guarded([&] {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), {}, "CSV (*.csv)");
+    if (!path.isEmpty()) ExportCsvTo(path, decimalSeparator);
+  });
+}
+
+void TFormFlowData::BtChartClick() {
+  if (!table_ || table_->State() != TDbfState::Browse) {
+    ShowError(StrError(Err::NoFileSelected));
+    return;
+  }
+  TFormChart::ForFlow(*table_, this)->show();
+}
+
+void ShowFlowData(TDbfTable *table) {
+  if (!table || table->State() != TDbfState::Browse) throw ProgramError("The flow table is not open");
+  TFormFlowData *window = CreateOrShow<TFormFlowData>();
+  window->LinkTable(table);
+  window->FillFlowView(*table);
+  CascadeWindows(window);
+}
+
+void ForgetFlowTable(const TDbfTable *table) {
+  if (TFormFlowData *window = InstanceSlot<TFormFlowData>(); window && window->Table() == table)
+    window->LinkTable(nullptr);
+}
+
+namespace {
+// Opened by the Files window only; registered for its texts.
+TWindowEntry FlowDataEntry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormFlowData";
+  entry.Collect = [] { CollectChildWindow<TFormFlowData>(); };
+  return entry;
+}
+const TWindowRegistration registration(FlowDataEntry());
+} // namespace

@@ -1,0 +1,196 @@
+#include "data/mdata_window.h"
+#include "app/components_ui.h"
+#include "app/handler_guard.h"
+#include "app/info_window.h"
+#include "app/main_window.h"
+#include "app/window_registry.h"
+#include "common/messages.h"
+#include "common/str_holder.h"
+#include "common/text_helpers.h"
+#include "common/win1252.h"
+#include "data/chart_dialog.h"
+#include "data/dbase_table.h"
+#include "data/dbf_grid_model_ui.h"
+#include "data/files_window.h"
+#include "data/memory_model.h"
+#include "link/settings.h"
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSettings>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char kSeparator[] = "/ Filename: ";
+const char kSection[] = "DataTable";
+
+struct TGridColumn {
+  const char *name;
+  int width; // 0: the grid's default
+};
+const TGridColumn kColumns[] = {{"TIME", 105}, {"TG", 47},  {"TR", 42},     {"O2", 37},     {"CO", 41},
+                                {"NO", 43},    {"P", 39},   {"CO2", 44},    {"SO2", 47},    {"NO2", 49},
+                                {"HC", 0},     {"NOX", 47}, {"FUELID", 45}, {"CO2MAX", 57}, {"O2REF", 56},
+                                {"A2", 59},    {"B", 57}};
+
+QToolButton *MakeTool(QWidget *parent, const QString &name, const QString &text, const QByteArray &hint) {
+  auto *button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(text);
+  if (!hint.isEmpty()) button->setToolTip(FromCp1252(hint));
+  return button;
+}
+} // namespace
+
+TFormMData::TFormMData() : TChildWindow("FormMData", kSection) {
+  setWindowTitle("Data Table");
+  title_ = windowTitle();
+  StrInfo = new TStrHolder("StrInfo", this);
+  StrInfo->Strings() = {"Data Table show's you the measured data",
+                        "With the store button you can store this table ", "as a  dbf  File."};
+  QWidget *body = Body();
+  auto *layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Panel1 = new QWidget(body);
+  Panel1->setObjectName("Panel1");
+  auto *tools = new QHBoxLayout(Panel1);
+  tools->setContentsMargins(4, 4, 20, 4); // the info picture stays 20 pixels from the right edge
+  BtExit = MakeTool(Panel1, "BtExit", "EXIT", "Close window");
+  BTSave = MakeTool(Panel1, "BTSave", {}, "Store the table as dbf file");
+  BTSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  BtCsv = MakeTool(Panel1, "BtCsv", "CSV", "Export the table as CSV file");
+  BtCsv->setPopupMode(QToolButton::InstantPopup);
+  auto *csvMenu = new QMenu(BtCsv);
+  csvMenu->addAction(tr("Decimal comma"), this, [this] { BtCsvClick(','); });
+  csvMenu->addAction(tr("Decimal point"), this, [this] { BtCsvClick('.'); });
+  BtCsv->setMenu(csvMenu);
+  BtChart = MakeTool(Panel1, "BtChart", "Chart", "Show the measured values as chart");
+  for (QToolButton *b : {BtExit, BTSave, BtCsv, BtChart}) tools->addWidget(b);
+  tools->addStretch(1);
+  ImageInfo = new TImage("ImageInfo", Panel1);
+  ImageInfo->setPixmap(InfoSignPixmap(24, 24));
+  ImageInfo->setFixedSize(24, 24);
+  ImageInfo->setToolTip("Info");
+  tools->addWidget(ImageInfo);
+  layout->addWidget(Panel1);
+
+  QByteArrayList names;
+  for (const auto &c : kColumns) names << c.name;
+  Model = new TDbfGridModel(names, this);
+  dbGrid = new QTableView(body);
+  dbGrid->setObjectName("dbGrid");
+  dbGrid->setModel(Model);
+  dbGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  dbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dbGrid->setShowGrid(true);
+  dbGrid->horizontalHeader()->setSectionsMovable(false);
+  dbGrid->verticalHeader()->setDefaultSectionSize(18);
+  for (int i = 0; i < int(std::size(kColumns)); ++i)
+    if (kColumns[i].width > 0) dbGrid->setColumnWidth(i, kColumns[i].width);
+  layout->addWidget(dbGrid, 1);
+
+  connect(BtExit, &QToolButton::clicked, this, [this] { BtExitClick(); });
+  connect(BTSave, &QToolButton::clicked, this, [this] { Guarded([this] { BTSaveClick(); }); });
+  connect(BtChart, &QToolButton::clicked, this, [this] { Guarded([this] { BtChartClick(); }); });
+  connect(ImageInfo, &TImage::Clicked, this, [this] { ImageInfoClick(); });
+  setMinimumSize(ScaleToScreen(485), ScaleToScreen(120));
+  resize(480, 298);
+}
+
+TFormMData::~TFormMData() { Model->SetTable(nullptr); }
+
+TDbfTable *TFormMData::Table() const { return Model->Table(); }
+
+void TFormMData::LinkTable(TDbfTable *table) {
+  Model->SetTable(table);
+  UpdateCaption();
+}
+
+void TFormMData::UpdateCaption() {
+  const TDbfTable *table = Table();
+  setWindowTitle(table ? title_ + kSeparator + FromCp1252(UpperFold(table->FileName().toLocal8Bit()))
+                       : title_);
+}
+
+void TFormMData::FormShow() {
+  title_ = windowTitle().section(kSeparator, 0, 0);
+  UpdateCaption();
+  if (!columnsRestored_) {
+    columnsRestored_ = true;
+    const QByteArray columns = OpenSettingsStore()->value(QString(kSection) + "/Columns").toByteArray();
+    if (!columns.isEmpty()) dbGrid->horizontalHeader()->restoreState(columns);
+  }
+}
+
+// The grid's column layout is kept with the window's placement.
+void TFormMData::FormClose() {
+  Model->SetTable(nullptr);
+  OpenSettingsStore()->setValue(QString(kSection) + "/Columns", dbGrid->horizontalHeader()->saveState());
+}
+
+void TFormMData::resizeEvent(QResizeEvent *event) { TChildWindow::resizeEvent(event); }
+
+void TFormMData::ImageInfoClick() { ShowInfoNear(ImageInfo->mapToGlobal(QPoint(0, 0)), StrInfo->Text()); }
+
+void TFormMData::BTSaveClick() {
+  // The store action saves the Files window's selected entries; without it there is
+  // nothing selected to store.
+  if (TFormFiles *files = InstanceSlot<TFormFiles>())
+    files->BtSaveClick();
+  else
+    ShowInfo("Open the Files window and select the entries to store.");
+}
+
+bool TFormMData::ExportCsvTo(const QString &path, char decimalSeparator) {
+  TDbfTable *table = Table();
+  if (!table || table->State() != TDbfState::Browse) {
+    ShowError(StrError(Err::NoFileSelected));
+    return false;
+  }
+  const QByteArray error = ExportCsv(*table, path, decimalSeparator);
+  if (!error.isEmpty()) ShowError(error);
+  return error.isEmpty();
+}
+
+void TFormMData::BtCsvClick(char decimalSeparator) {
+  Guarded([&] {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), {}, "CSV (*.csv)");
+    if (!path.isEmpty()) ExportCsvTo(path, decimalSeparator);
+  });
+}
+
+void TFormMData::BtChartClick() {
+  TDbfTable *table = Table();
+  if (!table || table->State() != TDbfState::Browse) {
+    ShowError(StrError(Err::NoFileSelected));
+    return;
+  }
+  TFormChart *chart = TFormChart::ForMeasurements(*table, this);
+  chart->show();
+}
+
+void ShowDataTable(TDbfTable *table) {
+  TFormMData *window = CreateOrShow<TFormMData>();
+  window->LinkTable(table);
+  CascadeWindows(window);
+}
+
+void ForgetDataTable(const TDbfTable *table) {
+  if (TFormMData *window = InstanceSlot<TFormMData>(); window && window->Table() == table)
+    window->LinkTable(nullptr);
+}
+
+namespace {
+// Opened by the Files window only; registered for its texts.
+TWindowEntry MDataEntry() {
+  TWindowEntry entry;
+  entry.ClassName = "TFormMData";
+  entry.Collect = [] { CollectChildWindow<TFormMData>(); };
+  return entry;
+}
+const TWindowRegistration registration(MDataEntry());
+} // namespace
