@@ -64,7 +64,7 @@ void ScheduleScreenshot(TFormMain &main, const QString &fileName) {
   });
 }
 
-struct TOptions {
+struct TStartOptions {
   QCommandLineOption Help {{"h", "help"}, "Show this help."};
   QCommandLineOption Simulate {
       "simulate", "Run against a built-in simulated instrument on the configured port (nothing is stored)."};
@@ -75,7 +75,7 @@ struct TOptions {
 };
 
 // Other arguments are left alone: the language module reads its own switches.
-void ParseArguments(QCommandLineParser &parser, TOptions &options, const QStringList &arguments) {
+void ParseArguments(QCommandLineParser &parser, TStartOptions &options, const QStringList &arguments) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription("VantorTools NT: service and data tool for the flue-gas analyser.");
   options.Screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -102,7 +102,7 @@ int main(int argc, char **argv) {
     if (argument == "-h" || argument == "--help" || argument == "-help") {
       QCoreApplication core(argc, argv);
       QCommandLineParser parser;
-      TOptions options;
+      TStartOptions options;
       ParseArguments(parser, options, QCoreApplication::arguments());
       std::printf("%s%s", qPrintable(parser.helpText()), kLanguageSwitches);
       return 0;
@@ -113,7 +113,7 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName("VantorTools");
   QApplication::setApplicationVersion(VT_VERSION_TEXT);
   QCommandLineParser parser;
-  TOptions options;
+  TStartOptions options;
   ParseArguments(parser, options, QCoreApplication::arguments());
 
   if (QScreen *screen = QGuiApplication::primaryScreen()) SetScreenDpi(qRound(screen->logicalDotsPerInch()));
