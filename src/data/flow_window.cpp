@@ -11,6 +11,7 @@
 #include "common/win1252.h"
 #include "data/chart_dialog.h"
 #include "data/data_schemas.h"
+#include "data/data_toolbar_ui.h"
 #include "data/dbase_table.h"
 #include "data/files_window.h"
 #include "data/memory_model.h"
@@ -28,14 +29,6 @@
 
 namespace {
 const char kSeparator[] = "/ Filename: ";
-
-QToolButton *MakeTool(QWidget *parent, const QString &name, const QString &text, const QByteArray &hint) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setText(text);
-  if (!hint.isEmpty()) button->setToolTip(FromCp1252(hint));
-  return button;
-}
 
 QLineEdit *MakeEdit(QWidget *parent, const QString &name) {
   auto *edit = new QLineEdit(parent);
@@ -65,27 +58,17 @@ TFormFlowData::TFormFlowData() : TChildWindow("FormFlowData", "FlowData") {
   QWidget *body = Body();
   auto *layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);
-  Panel1 = new QWidget(body);
-  Panel1->setObjectName("Panel1");
-  auto *tools = new QHBoxLayout(Panel1);
-  tools->setContentsMargins(4, 4, 20, 4); // the info picture stays 20 pixels from the right edge
-  RxSpeedButton1 = MakeTool(Panel1, "RxSpeedButton1", "EXIT", "Close window");
-  BtSave = MakeTool(Panel1, "BtSave", {}, "Store in .dbf file");
-  BtSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  BtCsv = MakeTool(Panel1, "BtCsv", "CSV", "Export the flow values as CSV file");
-  BtCsv->setPopupMode(QToolButton::InstantPopup);
-  auto *csvMenu = new QMenu(BtCsv);
-  csvMenu->addAction(tr("Decimal comma"), this, [this] { BtCsvClick(','); });
-  csvMenu->addAction(tr("Decimal point"), this, [this] { BtCsvClick('.'); });
-  BtCsv->setMenu(csvMenu);
-  BtChart = MakeTool(Panel1, "BtChart", "Chart", "Show the flow values as chart");
-  for (QToolButton *b : {RxSpeedButton1, BtSave, BtCsv, BtChart}) tools->addWidget(b);
-  tools->addStretch(1);
-  ImageInfo = new TImage("ImageInfo", Panel1);
-  ImageInfo->setPixmap(InfoSignPixmap(24, 24));
-  ImageInfo->setFixedSize(24, 24);
-  ImageInfo->setToolTip("Info");
-  tools->addWidget(ImageInfo);
+  const TDataToolBar bar =
+      MakeDataToolBar(body,
+                      {"RxSpeedButton1", "BtSave", "Store in .dbf file", "Export the flow values as CSV file",
+                       "Show the flow values as chart"},
+                      [this](char separator) { BtCsvClick(separator); });
+  Panel1 = bar.Panel;
+  RxSpeedButton1 = bar.Exit;
+  BtSave = bar.Save;
+  BtCsv = bar.Csv;
+  BtChart = bar.Chart;
+  ImageInfo = bar.Info;
   layout->addWidget(Panel1);
 
   auto *content = new QHBoxLayout;

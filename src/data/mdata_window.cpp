@@ -9,6 +9,7 @@
 #include "common/text_helpers.h"
 #include "common/win1252.h"
 #include "data/chart_dialog.h"
+#include "data/data_toolbar_ui.h"
 #include "data/dbase_table.h"
 #include "data/dbf_grid_model_ui.h"
 #include "data/files_window.h"
@@ -37,13 +38,6 @@ const TGridColumn kColumns[] = {{"TIME", 105}, {"TG", 47},  {"TR", 42},     {"O2
                                 {"HC", 0},     {"NOX", 47}, {"FUELID", 45}, {"CO2MAX", 57}, {"O2REF", 56},
                                 {"A2", 59},    {"B", 57}};
 
-QToolButton *MakeTool(QWidget *parent, const QString &name, const QString &text, const QByteArray &hint) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setText(text);
-  if (!hint.isEmpty()) button->setToolTip(FromCp1252(hint));
-  return button;
-}
 } // namespace
 
 TFormMData::TFormMData() : TChildWindow("FormMData", kSection) {
@@ -55,27 +49,17 @@ TFormMData::TFormMData() : TChildWindow("FormMData", kSection) {
   QWidget *body = Body();
   auto *layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);
-  Panel1 = new QWidget(body);
-  Panel1->setObjectName("Panel1");
-  auto *tools = new QHBoxLayout(Panel1);
-  tools->setContentsMargins(4, 4, 20, 4); // the info picture stays 20 pixels from the right edge
-  BtExit = MakeTool(Panel1, "BtExit", "EXIT", "Close window");
-  BTSave = MakeTool(Panel1, "BTSave", {}, "Store the table as dbf file");
-  BTSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  BtCsv = MakeTool(Panel1, "BtCsv", "CSV", "Export the table as CSV file");
-  BtCsv->setPopupMode(QToolButton::InstantPopup);
-  auto *csvMenu = new QMenu(BtCsv);
-  csvMenu->addAction(tr("Decimal comma"), this, [this] { BtCsvClick(','); });
-  csvMenu->addAction(tr("Decimal point"), this, [this] { BtCsvClick('.'); });
-  BtCsv->setMenu(csvMenu);
-  BtChart = MakeTool(Panel1, "BtChart", "Chart", "Show the measured values as chart");
-  for (QToolButton *b : {BtExit, BTSave, BtCsv, BtChart}) tools->addWidget(b);
-  tools->addStretch(1);
-  ImageInfo = new TImage("ImageInfo", Panel1);
-  ImageInfo->setPixmap(InfoSignPixmap(24, 24));
-  ImageInfo->setFixedSize(24, 24);
-  ImageInfo->setToolTip("Info");
-  tools->addWidget(ImageInfo);
+  const TDataToolBar bar =
+      MakeDataToolBar(body,
+                      {"BtExit", "BTSave", "Store the table as dbf file", "Export the table as CSV file",
+                       "Show the measured values as chart"},
+                      [this](char separator) { BtCsvClick(separator); });
+  Panel1 = bar.Panel;
+  BtExit = bar.Exit;
+  BTSave = bar.Save;
+  BtCsv = bar.Csv;
+  BtChart = bar.Chart;
+  ImageInfo = bar.Info;
   layout->addWidget(Panel1);
 
   QByteArrayList names;

@@ -1,0 +1,44 @@
+#include "data/data_toolbar_ui.h"
+#include "app/components_ui.h"
+#include "app/info_window.h"
+#include "common/win1252.h"
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &text,
+                            const QByteArray &hint) {
+  auto *button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(text);
+  if (!hint.isEmpty()) button->setToolTip(FromCp1252(hint));
+  return button;
+}
+
+TDataToolBar MakeDataToolBar(QWidget *parent, const TDataToolBarNames &names,
+                             const std::function<void(char separator)> &csv) {
+  TDataToolBar bar;
+  bar.Panel = new QWidget(parent);
+  bar.Panel->setObjectName("Panel1");
+  auto *tools = new QHBoxLayout(bar.Panel);
+  tools->setContentsMargins(4, 4, 20, 4); // the info picture stays 20 pixels from the right edge
+  bar.Exit = MakeToolButton(bar.Panel, names.Exit, "EXIT", "Close window");
+  bar.Save = MakeToolButton(bar.Panel, names.Save, {}, names.SaveHint);
+  bar.Save->setIcon(bar.Panel->style()->standardIcon(QStyle::SP_DialogSaveButton));
+  bar.Csv = MakeToolButton(bar.Panel, "BtCsv", "CSV", names.CsvHint);
+  bar.Csv->setPopupMode(QToolButton::InstantPopup);
+  auto *csvMenu = new QMenu(bar.Csv);
+  csvMenu->addAction(QObject::tr("Decimal comma"), bar.Panel, [csv] { csv(','); });
+  csvMenu->addAction(QObject::tr("Decimal point"), bar.Panel, [csv] { csv('.'); });
+  bar.Csv->setMenu(csvMenu);
+  bar.Chart = MakeToolButton(bar.Panel, "BtChart", "Chart", names.ChartHint);
+  for (QToolButton *b : {bar.Exit, bar.Save, bar.Csv, bar.Chart}) tools->addWidget(b);
+  tools->addStretch(1);
+  bar.Info = new TImage("ImageInfo", bar.Panel);
+  bar.Info->setPixmap(InfoSignPixmap(24, 24));
+  bar.Info->setFixedSize(24, 24);
+  bar.Info->setToolTip("Info");
+  tools->addWidget(bar.Info);
+  return bar;
+}
