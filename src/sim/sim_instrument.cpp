@@ -44,6 +44,8 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterBaseHandlers(*this);
   RegisterAdjustmentHandlers(*this);
   RegisterOptionHandlers(*this);
+  RegisterOnlineDataSetHandlers(*this);
+  RegisterAnalogOutputHandlers(*this);
 }
 
 TSimInstrument::~TSimInstrument() {

@@ -125,3 +125,5 @@ private:
 void RegisterBaseHandlers(TSimInstrument &sim);
 void RegisterAdjustmentHandlers(TSimInstrument &sim);
 void RegisterOptionHandlers(TSimInstrument &sim);
+void RegisterOnlineDataSetHandlers(TSimInstrument &sim);
+void RegisterAnalogOutputHandlers(TSimInstrument &sim);
