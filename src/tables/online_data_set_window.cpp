@@ -185,8 +185,9 @@ QWidget *TFormOnline::DropSource(const QMimeData *data) const {
 }
 
 bool TFormOnline::eventFilter(QObject *watched, QEvent *event) {
-  const bool onList = watched == ListBox1->viewport();
-  if (!onList && watched != Image1) return TTableWindow::eventFilter(watched, event);
+  // The sub-window filters events of its own parts too, some before the lists exist.
+  const bool onList = ListBox1 && watched == ListBox1->viewport();
+  if (!onList && (!Image1 || watched != Image1)) return TTableWindow::eventFilter(watched, event);
   switch (event->type()) {
   case QEvent::DragEnter:
   case QEvent::DragMove: {
@@ -235,7 +236,7 @@ bool BringChildWindowToFront(const char *className) {
   if (!main) return false;
   for (QMdiSubWindow *window : main->Mdi()->subWindowList()) {
     auto *child = qobject_cast<TChildWindow *>(window);
-    if (!window->inherits(className) || !window->isVisible() || (child && child->Closed())) continue;
+    if (!window->inherits(className) || window->isHidden() || (child && child->Closed())) continue;
     main->Mdi()->setActiveSubWindow(window);
     window->raise();
     return true;

@@ -193,6 +193,7 @@ TEST_F(OnlineDataSetTransfer, ReadSendAndReadBack) {
   TOnlinePositions p = EmptyOnlinePositions();
   TTransferPlan read = ReadOnlineDataSetPlan(p);
   EXPECT_TRUE(RunPlan(*glb, read).Complete());
+  EXPECT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR142\rW904\r");
   EXPECT_EQ(p, P({CO, O2, TGas, CO2, Lambda}));
   EXPECT_FALSE(sim->State.ServiceMode);
@@ -200,6 +201,7 @@ TEST_F(OnlineDataSetTransfer, ReadSendAndReadBack) {
   sim->ClearTranscript();
   TTransferPlan send = SendOnlineDataSetPlan(P({Lambda, TAir}));
   EXPECT_TRUE(RunPlan(*glb, send).Complete());
+  EXPECT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
   const QByteArray layout = "  13   0" + QByteArray(" 255").repeated(14);
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rW142" + layout + "\rW1441921\rW904\r");
   EXPECT_EQ(sim->State.LastClosingWrite, "W1441921");

@@ -1,10 +1,15 @@
 // The online data set window offscreen against the simulated instrument: rows, drops
 // through the window's drop targets, files, the no-answer path and closing mid-transfer.
+#include "app/components_ui.h"
 #include "app/main_window.h"
 #include "common/messages.h"
+#include "common/text_helpers.h"
 #include "link_fixture.h"
 #include "tables/adjustments_window.h"
 #include "tables/online_data_set_window.h"
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
@@ -67,7 +72,8 @@ TEST_F(OnlineWindow, RefreshShowsTheInstrumentsSet) {
   TFormOnline *w = Window();
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Online Data");
-  EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR142\rW904\r");
+  EXPECT_TRUE(WaitFor([&] { return sim->Received() == "HFAYNUZ795\rR142\rW904\r"; }))
+      << sim->Received().constData();
   QStringList expected {"  CO    ppm", "  O2    V% ", QString::fromUtf8("  TGas  °C ")};
   while (expected.size() < 16) expected << kEmptyRow;
   EXPECT_EQ(Rows(w->ListBox1), expected);
@@ -113,8 +119,10 @@ TEST_F(OnlineWindow, SendWritesTheSetAndBringsTheOnlineDisplayForward) {
   TOnlinePositions p = EmptyOnlinePositions();
   p[0] = 10;
   w->SetPositions(p);
+  ASSERT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); })); // the read's end
   sim->ClearTranscript();
   w->BtSendClick();
+  EXPECT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rW142  10" + QByteArray(" 255").repeated(15) + "\rW1441921\rW904\r");
   EXPECT_EQ(sim->State.Parameters[142], "  10" + QByteArray(" 255").repeated(15));
   // The hook finds an open child window by its class and activates it.
@@ -170,6 +178,7 @@ TEST_F(OnlineWindow, ApplyDefaultsSendsTheDefaultFileAndReleasesTheWindow) {
   OpenOnlineDataSetWindow(true);
   Settle();
   EXPECT_FALSE(Window());
+  EXPECT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
   TOnlinePositions defaults = EmptyOnlinePositions();
   ASSERT_TRUE(ReadOnlineDataSetFile(QString(VT_PROGRAM_DIR) + "/default/default_onl.otb", defaults));
   EXPECT_EQ(sim->Commands(),
