@@ -1,11 +1,13 @@
 // The analog outputs window offscreen against the simulated instrument: read and send,
 // the scale lists, its own file texts, the default table and closing mid-transfer.
+#include "app/language.h"
 #include "app/main_window.h"
 #include "common/messages.h"
 #include "link_fixture.h"
 #include "tables/analog_outputs_window.h"
 #include <QComboBox>
 #include <QFile>
+#include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,5 +179,30 @@ TEST_F(AoutWindow, ClosingTheWindowOrTheMainWindowMidTransferIsSafe) {
     EXPECT_FALSE(Window());
     EXPECT_FALSE(glb->Busy);
     EXPECT_FALSE(sim->Commands().contains("W1478721"));
+  }
+}
+
+TEST_F(AoutWindow, GermanButtonsFitTheFixedWindow) {
+  OpenAnalogOutputsWindow(false);
+  TFormAout *w = Window();
+  QFile german(QString(VT_PROGRAM_DIR) + "/GERMAN_ZeduduZe.LNG");
+  ASSERT_TRUE(german.open(QIODevice::ReadOnly));
+  const QByteArrayList lines = german.readAll().split('\n');
+  bool inSection = false;
+  int applied = 0;
+  for (QByteArray line : lines) {
+    line = line.trimmed();
+    if (line.startsWith('['))
+      inSection = line == "[FormAout]";
+    else if (inSection && ApplyLanguageLine(w, line))
+      ++applied;
+  }
+  EXPECT_GT(applied, 10);
+  EXPECT_EQ(w->BtRefresh->text(), "Aktualisieren");
+  w->Body()->layout()->activate();
+  for (QPushButton *b : {w->BtExit, w->BtRefresh, w->BtStandard, w->BtSend}) {
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    EXPECT_LE(b->mapTo(w->Body(), QPoint(b->width(), 0)).x(), w->Body()->width())
+        << b->objectName().toStdString();
   }
 }
