@@ -30,7 +30,7 @@ QFont ListFont() {
   QFont font("Courier New");
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  font.setPixelSize(13);
+  font.setPixelSize(12);
   return font;
 }
 
@@ -98,6 +98,7 @@ void TFormOnline::CreateControls() {
     buttons->addWidget(b);
   }
   grid->addWidget(Panel1, 2, 0, 1, 3);
+  grid->setRowStretch(0, 1); // the lists take the height, all sixteen rows in view
 
   // The info text is empty.
   CreateImageInfo("Info");
