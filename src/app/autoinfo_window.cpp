@@ -1,8 +1,8 @@
 #include "app/autoinfo_window.h"
-#include "app/window_geometry_ui.h"
 #include "app/handler_guard.h"
 #include "app/language.h"
 #include "app/main_window.h"
+#include "app/window_geometry_ui.h"
 #include "link/glb.h"
 #include <QLabel>
 #include <QLinearGradient>
@@ -61,7 +61,7 @@ TFormautoinfo::TFormautoinfo(QWidget *parent)
 }
 
 void TFormautoinfo::RxSpeedButton1Click() {
-  if (TGlb *glb = TGlb::Instance()) glb->Abort = true;
+  if (TGlb *glb = TGlb::Instance()) glb->RequestStop(TGlb::StopBanner);
 }
 
 void TFormautoinfo::paintEvent(QPaintEvent *) {

@@ -11,9 +11,6 @@ class TFormautoinfo : public QWidget {
 public:
   explicit TFormautoinfo(QWidget *parent = nullptr);
 
-  // Never moved by CascadeWindows.
-  int Tag = 1;
-
   QLabel *RxLabel1 = nullptr;
   QToolButton *RxSpeedButton1 = nullptr;
 

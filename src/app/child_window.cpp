@@ -49,10 +49,7 @@ void TChildWindow::closeEvent(QCloseEvent *event) {
     // The transfer's waits still run inside this window's handler: hide now, let the
     // transfer unwind quickly, delete afterwards (RunTransfer does).
     hide();
-    if (TGlb *glb = TGlb::Instance(); glb && !glb->Abort) {
-      glb->Abort = true;
-      abortSetByClose_ = true;
-    }
+    if (TGlb *glb = TGlb::Instance()) glb->RequestStop(TGlb::StopWindowClosed);
     event->ignore();
     return;
   }
@@ -75,10 +72,10 @@ bool TChildWindow::RunTransfer(QWidget *panel, const std::function<void()> &work
   if (windowCursor) unsetCursor();
   --transferDepth_;
   if (guardedPanel) guardedPanel->setEnabled(true);
-  if (abortSetByClose_ && transferDepth_ == 0) {
-    // The stop was only for this window's transfer: later exchanges must run normally.
-    abortSetByClose_ = false;
-    if (TGlb *glb = TGlb::Instance()) glb->Abort = false;
+  if (closed_ && transferDepth_ == 0) {
+    // The stop was only for this window's transfer: later exchanges must run normally. A
+    // stop asked by the banner or by quitting stays.
+    if (TGlb *glb = TGlb::Instance()) glb->WithdrawStop(TGlb::StopWindowClosed);
   }
   if (closed_) {
     if (transferDepth_ == 0) deleteLater();

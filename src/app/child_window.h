@@ -50,7 +50,6 @@ private:
   QString section_;
   int transferDepth_ = 0;
   bool closed_ = false;
-  bool abortSetByClose_ = false;
   bool placementRestored_ = false;
   bool busyCursorOverWindow_ = false;
   std::function<void()> releaseHook_;

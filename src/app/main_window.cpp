@@ -537,7 +537,7 @@ void TFormMain::closeEvent(QCloseEvent *event) {
   mdi_->closeAllSubWindows();
   if (TransferRunning() && closeRetries_ < kMaxCloseRetries) {
     // Quitting in the middle of a transfer: ask it to stop, and close once it has unwound.
-    glb_.Abort = true;
+    glb_.RequestStop(TGlb::StopQuit);
     ++closeRetries_;
     closeRetry_.start();
     event->ignore();
@@ -553,7 +553,7 @@ void TFormMain::closeEvent(QCloseEvent *event) {
   }
   StoreMainPlacement();
   // Whatever still runs (one-step initialize between its windows) stops at its next check.
-  glb_.Abort = true;
+  glb_.RequestStop(TGlb::StopQuit);
   closed_ = true;
   QMainWindow::closeEvent(event);
   emit Closed();

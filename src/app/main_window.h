@@ -44,8 +44,6 @@ public:
   ~TFormMain() override;
 
   static TFormMain *Instance();
-  // Never moved by CascadeWindows.
-  int Tag = 1;
   TGlb &Glb() const { return glb_; }
   QMdiArea *Mdi() const { return mdi_; }
 

@@ -1,4 +1,5 @@
 #include "app/openers_ui.h"
+#include "app/file_menu_ui.h"
 #include "app/main_window.h"
 #include "app/paths_dialog.h"
 #include "app/window_registry.h"
@@ -14,4 +15,8 @@ void ConnectOpeners(TFormMain &main) {
   main.SetOpener("MnComport", [&main] { RunPortSelection(main.Glb(), PortSelectionWindow()); });
   main.SetOpener("Kommunikation1", [] { ShowDiagnosticWindow(); });
   main.SetOpener("Files1", [&main] { RunPathsDialog(main.Glb()); });
+  main.SetOpener("AusDateiladen1", [&main] { AusDateiladen1Click(main); });
+  main.SetOpener("InDateispeichern1", [&main] { InDateispeichern1Click(main); });
+  main.SetOpener("BtAuto", [&main] { BtAutoClick(main); });
+  main.SetOpener("Autoadjust1", [&main] { BtAutoClick(main); });
 }

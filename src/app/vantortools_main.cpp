@@ -2,7 +2,8 @@
 //
 // Start-up order: the main window, the port selection window, the link object's start-up
 // work (settings load and the probe of the configured port), the automatic-mode banner and
-// the language editor; the main window appears when the event loop starts.
+// the language editor and the country selection; the main window appears when the event
+// loop starts.
 #include "app/autoinfo_window.h"
 #include "app/collect_texts_ui.h"
 #include "app/language_window.h"
@@ -18,6 +19,7 @@
 #include "link/terminal_window.h"
 #include <QComboBox>
 #include "sim/sim_instrument.h"
+#include "tables/fuel_select_window.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -141,7 +143,7 @@ int main(int argc, char **argv) {
     DiagnosticWindow(glb);
     AutoInfoWindow();
     LanguageWindow();
-    // The country selection window (TFormSelect) is created here once it exists.
+    SelectCountryWindow();
 
     main.show();
     if (parser.isSet(options.Screenshot)) ScheduleScreenshot(main, parser.value(options.Screenshot));

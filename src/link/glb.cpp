@@ -289,9 +289,24 @@ void TGlb::BeginTransfer(const QByteArray &caption, int steps) {
     gaugePos_ = 0;
     emit GaugeChanged(true, gaugeMax_, gaugePos_);
   }
-  Abort = false;
+  ClearStops();
   ErrorText.clear();
   Drain();
+}
+
+void TGlb::RequestStop(TStopSource source) {
+  stopSources_ |= source;
+  Abort = true;
+}
+
+void TGlb::WithdrawStop(TStopSource source) {
+  stopSources_ &= ~unsigned(source);
+  Abort = stopSources_ != 0;
+}
+
+void TGlb::ClearStops() {
+  stopSources_ = 0;
+  Abort = false;
 }
 
 void TGlb::EndTransfer() {

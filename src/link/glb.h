@@ -33,6 +33,9 @@ public:
   QByteArray LastAnswer;
   int TickCounter = 0;
   QByteArray ErrorText;
+  // Set while anybody asks the current transfer to stop; the waits return at once then.
+  // Only the stop requests below write it, BeginTransfer clears it (every transfer starts
+  // afresh), and each asker withdraws only its own request.
   bool Abort = false;
   bool Busy = false;
   bool RxLit = false;
@@ -58,6 +61,18 @@ public:
   void BeginTransfer(const QByteArray &caption, int steps);
   void EndTransfer();
   void StepProgress(int value);
+
+  // Who asks the current transfer to stop.
+  enum TStopSource : unsigned {
+    StopWindowClosed = 1, // a window closed during its own transfer
+    StopQuit = 2,         // the program is quitting
+    StopBanner = 4,       // the automatic-mode banner's stop button
+  };
+  void RequestStop(TStopSource source);
+  void WithdrawStop(TStopSource source);
+  bool StopRequested(TStopSource source) const { return stopSources_ & source; }
+  // Forgets every request (one-step initialize's start and end).
+  void ClearStops();
   void SaveSettings(int flags);
 
   // One pass of message processing that sleeps until something happens (a byte on the
@@ -97,6 +112,7 @@ private:
   int gaugeMax_ = 0;
   int gaugePos_ = 0;
   bool gaugeVisible_ = false;
+  unsigned stopSources_ = 0;
 };
 
 // Brackets a transfer: BeginTransfer now, EndTransfer on every way out (exceptions too).

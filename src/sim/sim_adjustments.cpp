@@ -2,12 +2,11 @@
 #include "common/clock.h"
 #include "link/command_set.h"
 #include "sim/sim_instrument.h"
+#include "tables/adjustments_protocol.h"
+
+using namespace AdjustmentsWire;
 
 namespace {
-constexpr int kClock = 148;
-constexpr int kFlags = 128;
-constexpr int kClose = 122;
-
 bool IsDecimal(const QByteArray &text, int digits) {
   if (text.size() != digits) return false;
   for (char c : text)
@@ -23,21 +22,21 @@ void RegisterAdjustmentHandlers(TSimInstrument &sim) {
   TSimState &state = sim.State;
   // Backlight 75 %, standby, key beep, pump auto, P damping "Fast", NOx factor 1.00,
   // mg / Nm3, German; bit 1 (not this program's) is set as well.
-  state.Parameters[124] = "150";
+  state.Parameters[kBacklight] = "150";
   state.Parameters[kFlags] = "263";
-  state.Parameters[136] = "100";
-  state.Parameters[137] = "0";
-  state.Parameters[140] = "0";
+  state.Parameters[kNox] = "100";
+  state.Parameters[kMgUnit] = "0";
+  state.Parameters[kLanguage] = "0";
 
   using TAnswer = TSimInstrument::TAnswer;
   const QByteArray refused = "?";
-  sim.AddHandler(Cmd::Read(kClock), [&sim, refused](const QByteArray &command) -> TAnswer {
-    if (!sim.State.ServiceMode || command.size() != 4) return refused;
+  sim.AddServiceHandler(Cmd::Read(kClock), [&sim, refused](const QByteArray &command) -> TAnswer {
+    if (command.size() != 4) return refused;
     return sim.Clock().toString("yyMMddHHmmss").toLatin1();
   });
-  sim.AddHandler(Cmd::Write(kClock, {}), [&sim, refused](const QByteArray &command) -> TAnswer {
+  sim.AddServiceHandler(Cmd::Write(kClock, {}), [&sim, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
-    if (!sim.State.ServiceMode || !IsDecimal(data, 12)) return refused;
+    if (!IsDecimal(data, kClockDigits)) return refused;
     const QDate date(2000 + data.mid(0, 2).toInt(), data.mid(2, 2).toInt(), data.mid(4, 2).toInt());
     const QTime time(data.mid(6, 2).toInt(), data.mid(8, 2).toInt(), data.mid(10, 2).toInt());
     if (!date.isValid() || !time.isValid()) return refused;
@@ -50,28 +49,31 @@ void RegisterAdjustmentHandlers(TSimInstrument &sim) {
   const struct {
     int parameter;
     int digits;
-  } numbers[] = {{124, 3}, {136, 3}, {137, 3}, {140, 4}};
+  } numbers[] = {{kBacklight, kBacklightDigits},
+                 {kNox, kNoxDigits},
+                 {kMgUnit, kMgUnitDigits},
+                 {kLanguage, kLanguageDigits}};
   for (const auto &n : numbers)
-    sim.AddHandler(Cmd::Write(n.parameter, {}), [&state, refused, n](const QByteArray &command) -> TAnswer {
-      const QByteArray data = command.mid(4);
-      if (!state.ServiceMode || !IsDecimal(data, n.digits)) return refused;
-      state.Parameters[n.parameter] = QByteArray::number(data.toInt());
-      return QByteArray("OK");
-    });
+    sim.AddServiceHandler(Cmd::Write(n.parameter, {}),
+                          [&state, refused, n](const QByteArray &command) -> TAnswer {
+                            const QByteArray data = command.mid(4);
+                            if (!IsDecimal(data, n.digits)) return refused;
+                            state.Parameters[n.parameter] = QByteArray::number(data.toInt());
+                            return QByteArray("OK");
+                          });
 
   // Flag word: five digits of mask, five of word; only the bits in the mask change.
-  sim.AddHandler(Cmd::Write(kFlags, {}), [&state, refused](const QByteArray &command) -> TAnswer {
+  sim.AddServiceHandler(Cmd::Write(kFlags, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
-    if (!state.ServiceMode || !IsDecimal(data, 10)) return refused;
-    const int mask = data.left(5).toInt() & 0xFFFF;
-    const int word = data.mid(5).toInt() & 0xFFFF;
+    if (!IsDecimal(data, kFlagMaskDigits + kFlagDigits)) return refused;
+    const int mask = data.left(kFlagMaskDigits).toInt() & 0xFFFF;
+    const int word = data.mid(kFlagMaskDigits).toInt() & 0xFFFF;
     const int old = state.Parameters.value(kFlags, "0").toInt();
     state.Parameters[kFlags] = QByteArray::number((old & ~mask) | (word & mask));
     return QByteArray("OK");
   });
 
-  sim.AddHandler(Cmd::Write(kClose, {}), [&state, refused](const QByteArray &command) -> TAnswer {
-    if (!state.ServiceMode) return refused;
+  sim.AddServiceHandler(Cmd::Write(kClosing, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     state.LastClosingWrite = command;
     return QByteArray("OK");
   });

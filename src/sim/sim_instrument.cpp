@@ -46,6 +46,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterOptionHandlers(*this);
   RegisterOnlineDataSetHandlers(*this);
   RegisterAnalogOutputHandlers(*this);
+  RegisterFuelHandlers(*this);
 }
 
 TSimInstrument::~TSimInstrument() {
@@ -79,6 +80,10 @@ TSimInstrument::TAnswer TSimInstrument::Answer(const QByteArray &command) {
       bestLength = entry.first.size();
     }
   if (!best) return QByteArray("?");
+  // Commands of the service exchange are refused outside it, as the instrument does.
+  if (!State.ServiceMode)
+    for (const QByteArray &prefix : serviceOnly_)
+      if (command.startsWith(prefix)) return QByteArray("?");
   return (*best)(command);
 }
 

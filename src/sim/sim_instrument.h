@@ -18,6 +18,13 @@
 
 class QSocketNotifier;
 
+// The fuel table: the instrument's fuels, each as its record line "N;ID;...;Special".
+struct TSimFuelTable {
+  QByteArrayList Records;
+  QMap<int, QByteArray> Written; // "W401" records since the last "W402", by position
+  int FailWrite = 0;             // "W401" for this position is neither taken nor answered
+};
+
 // State shared by the handlers, in plain fields.
 struct TSimState {
   QByteArray Identity = "QMR VANTOR NT V1.10";
@@ -25,6 +32,7 @@ struct TSimState {
   QMap<int, QByteArray> Parameters; // parameter number -> data as last written/read
   qint64 ClockOffsetSecs = 0;       // instrument clock = host clock + offset
   QByteArray LastClosingWrite;      // the last closing write command seen
+  TSimFuelTable Fuel;
 };
 
 class TSimInstrument : public QObject {
@@ -44,12 +52,17 @@ public:
 
   // Command handlers: the handler with the longest matching prefix answers a command.
   void AddHandler(const QByteArray &prefix, THandler handler);
-  // Whether a command is one that needs the service exchange to be open.
+  // Commands starting with this text are refused ("?") unless the service exchange is open.
   void SetNeedsService(const QByteArray &prefix) { serviceOnly_.insert(prefix); }
+  // A handler for a command of the service exchange (AddHandler + SetNeedsService).
+  void AddServiceHandler(const QByteArray &prefix, THandler handler) {
+    SetNeedsService(prefix);
+    AddHandler(prefix, std::move(handler));
+  }
 
   // --- Transcript ---------------------------------------------------------------
-  QByteArray Received() const { return received_; } // every byte from the computer
-  QByteArray Sent() const { return sent_; }         // every byte to the computer
+  QByteArray Received() const { return received_; }     // every byte from the computer
+  QByteArray Sent() const { return sent_; }             // every byte to the computer
   QByteArrayList Commands() const { return commands_; } // command lines, without CR
   void ClearTranscript();
 
@@ -127,3 +140,4 @@ void RegisterAdjustmentHandlers(TSimInstrument &sim);
 void RegisterOptionHandlers(TSimInstrument &sim);
 void RegisterOnlineDataSetHandlers(TSimInstrument &sim);
 void RegisterAnalogOutputHandlers(TSimInstrument &sim);
+void RegisterFuelHandlers(TSimInstrument &sim);

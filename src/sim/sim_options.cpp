@@ -1,12 +1,11 @@
-// Options: serial number (parameter 181), option fields (182) and the closing write (184).
+// Options: serial number, option fields and the closing write.
 #include "link/command_set.h"
 #include "sim/sim_instrument.h"
+#include "tables/options_protocol.h"
+
+using namespace OptionsWire;
 
 namespace {
-constexpr int kSerial = 181;
-constexpr int kFields = 182;
-constexpr int kFieldDigits = 18;
-
 bool IsDecimal(const QByteArray &text) {
   if (text.isEmpty()) return false;
   for (char c : text)
@@ -29,29 +28,28 @@ void RegisterOptionHandlers(TSimInstrument &sim) {
 
   using TAnswer = TSimInstrument::TAnswer;
   const QByteArray refused = "?";
-  sim.AddHandler(Cmd::Read(kSerial), [&state, refused](const QByteArray &command) -> TAnswer {
-    if (!state.ServiceMode || command.size() != 4) return refused;
+  sim.AddServiceHandler(Cmd::Read(kSerial), [&state, refused](const QByteArray &command) -> TAnswer {
+    if (command.size() != 4) return refused;
     return state.Parameters.value(kSerial);
   });
-  sim.AddHandler(Cmd::Read(kFields), [&state, refused](const QByteArray &command) -> TAnswer {
-    if (!state.ServiceMode || command.size() != 4) return refused;
+  sim.AddServiceHandler(Cmd::Read(kFields), [&state, refused](const QByteArray &command) -> TAnswer {
+    if (command.size() != 4) return refused;
     return state.Parameters.value(kFields);
   });
   // The instrument keeps the number, not the text: a read answers without leading zeros.
-  sim.AddHandler(Cmd::Write(kSerial, {}), [&state, refused](const QByteArray &command) -> TAnswer {
+  sim.AddServiceHandler(Cmd::Write(kSerial, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
-    if (!state.ServiceMode || !IsDecimal(data) || data.size() > 9) return refused;
+    if (!IsDecimal(data) || data.size() > kMaxSerialAnswerDigits) return refused;
     state.Parameters[kSerial] = QByteArray::number(data.toLongLong());
     return QByteArray("OK");
   });
-  sim.AddHandler(Cmd::Write(kFields, {}), [&state, refused](const QByteArray &command) -> TAnswer {
+  sim.AddServiceHandler(Cmd::Write(kFields, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
-    if (!state.ServiceMode || data.size() != kFieldDigits || !IsHex(data)) return refused;
+    if (data.size() != kFieldDigits || !IsHex(data)) return refused;
     state.Parameters[kFields] = data.toUpper();
     return QByteArray("OK");
   });
-  sim.AddHandler(Cmd::Write(184, {}), [&state, refused](const QByteArray &command) -> TAnswer {
-    if (!state.ServiceMode) return refused;
+  sim.AddServiceHandler(Cmd::Write(kClosing, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     state.LastClosingWrite = command;
     return QByteArray("OK");
   });

@@ -69,7 +69,7 @@ public:
     TTransferBracket bracket(glb_, plan_.Caption, plan_.GaugeSteps);
     if (!Login()) return result_;
     for (qsizetype i = 0; i < plan_.Blocks.size(); ++i) {
-      const TTransferBlock block = plan_.Blocks[i]; // a copy: Apply may append blocks
+      const TTransferBlock block = plan_.Blocks[i]; // a copy: Follow may add blocks
       if (!RunBlock(block)) return result_;
     }
     if (plan_.EndExchange) glb_.SendCommand(Cmd::Line(Cmd::kEndExchange));
@@ -103,6 +103,7 @@ private:
     }
     if (timedOut) result_.Missing << block.Command;
     if (block.Apply) block.Apply(answer);
+    if (block.Follow) plan_.Blocks << block.Follow(answer, timedOut);
     return true;
   }
 

@@ -26,6 +26,11 @@ struct TTransferBlock {
   // Takes the answer into the model. A missing answer of a block that is not decisive is
   // applied as what arrived (usually nothing); its command is listed in Missing.
   std::function<void(const QByteArray &answer)> Apply;
+  // Blocks that run next, decided by this block's answer (a count read first decides how
+  // many records follow); called after Apply, with whether the answer was missing. The plan
+  // may be copied before it runs, so blocks are added this way rather than by an Apply
+  // holding on to the plan.
+  std::function<QList<TTransferBlock>(const QByteArray &answer, bool missing)> Follow;
 };
 
 // How a missing decisive answer is recognised.
@@ -37,8 +42,8 @@ enum class TMissingTest {
 struct TTransferPlan {
   QByteArray Caption;
   int GaugeSteps = 0;
-  // Blocks in order; an Apply may append further blocks (a count read first decides how
-  // many records follow). Closing writes are ordinary blocks that are not decisive.
+  // Blocks in order; a block's Follow may add further blocks behind the present ones.
+  // Closing writes are ordinary blocks that are not decisive.
   QList<TTransferBlock> Blocks;
   bool StepPerBlock = true;   // the gauge advances before each block
   bool EndExchange = false;   // "W904" after the last block, no answer read
@@ -64,7 +69,7 @@ struct TTransferResult {
   QByteArray Problem(const TGlb &glb) const;
 };
 
-// Runs a plan; blocks may be appended to it while it runs.
+// Runs a plan; blocks' Follow may add blocks to it while it runs.
 TTransferResult RunPlan(TGlb &glb, TTransferPlan &plan);
 
 // A block that reads a parameter and applies its answer.

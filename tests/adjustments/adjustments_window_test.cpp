@@ -112,6 +112,9 @@ TEST_F(AdjustWindow, FailedLoginClosesOnReadButNotOnSend) {
 
 TEST_F(AdjustWindow, UnansweredClockClosesOnlyWithBreakAtNoAnswer) {
   sim->SilenceCommand("R148");
+  // The box comes while the transfer is still open: the status area names what failed.
+  QList<bool> busyAtBox;
+  dialogs.onShow = [&](const TDialogRecorder::Entry &) { busyAtBox << glb->Busy; };
   for (bool breakAtNoAnswer : {false, true}) {
     dialogs.entries.clear();
     main->SetBreakAtNoAnswer(breakAtNoAnswer);
@@ -127,6 +130,7 @@ TEST_F(AdjustWindow, UnansweredClockClosesOnlyWithBreakAtNoAnswer) {
     EXPECT_FALSE(glb->Busy);
     EXPECT_EQ(sim->Commands().last(), "R148");
   }
+  EXPECT_EQ(busyAtBox, QList<bool>({true, true}));
 }
 
 TEST_F(AdjustWindow, ImpossibleClockDateIsShownAndEverythingIsRestored) {

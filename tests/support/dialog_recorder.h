@@ -3,6 +3,7 @@
 #include "common/user_dialogs.h"
 #include <QByteArrayList>
 #include <QList>
+#include <functional>
 
 class TDialogRecorder : public TUserDialogs {
 public:
@@ -12,10 +13,10 @@ public:
   };
   TDialogRecorder() { SetUserDialogs(this); }
   ~TDialogRecorder() override { SetUserDialogs(nullptr); }
-  void Error(const QByteArray &text) override { entries.append({'E', text}); }
-  void Info(const QByteArray &text) override { entries.append({'I', text}); }
+  void Error(const QByteArray &text) override { Record({'E', text}); }
+  void Info(const QByteArray &text) override { Record({'I', text}); }
   bool YesNo(const QByteArray &text) override {
-    entries.append({'Q', text});
+    Record({'Q', text});
     return answers.isEmpty() ? false : answers.takeFirst();
   }
   QByteArrayList Texts(char kind) const {
@@ -26,4 +27,12 @@ public:
   }
   QList<Entry> entries;
   QList<bool> answers;
+  // Runs as each message is shown: tests look at the program's state at that moment.
+  std::function<void(const Entry &)> onShow;
+
+private:
+  void Record(const Entry &entry) {
+    entries.append(entry);
+    if (onShow) onShow(entry);
+  }
 };

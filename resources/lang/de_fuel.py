@@ -1,0 +1,58 @@
+"""German texts of the fuel table window, its record editor and the country selection."""
+
+GERMAN = {
+    "FormBrennstoffe.Caption": "Brennstofftabelle",
+    "BtExit.Hint@FormBrennstoffe": "Fenster Brennstofftabelle schließen",
+    "BtRefresh.Hint@FormBrennstoffe": "Tabelle vom Vantor neu laden",
+    "BtLoadDefaults.Caption@FormBrennstoffe": "Standard-¶tabelle",
+    "BtLoadDefaults.Hint@FormBrennstoffe": "Standardtabelle setzen",
+    "BtSend.Caption@FormBrennstoffe": "Vantor",
+    "BtSend.Hint@FormBrennstoffe": "Tabelle zum Vantor senden",
+    "ImageInfo.Hint@FormBrennstoffe": "INFO",
+    "Btoben.Hint": "Eintrag einen Schritt nach oben",
+    "Btunten.Hint": "Eintrag einen Schritt nach unten",
+    "Image1.Hint@FormBrennstoffe": "Einen Eintrag aus der Tabelle in diesen Papierkorb ziehen",
+    "Edit1.Caption": "Bearbeiten",
+    "New1.Caption": "Neu",
+    "Delete1.Caption": "Löschen",
+    "dbGridFuel.Title[0]": "N",
+    "dbGridFuel.Title[1]": "ID",
+    "dbGridFuel.Title[2]": "Bezeichnung",
+    "dbGridFuel.Title[3]": "CO2max",
+    "dbGridFuel.Title[4]": "A2",
+    "dbGridFuel.Title[5]": "B",
+    "dbGridFuel.Title[6]": "O2 Bez.",
+    "dbGridFuel.Title[7]": "Vatr",
+    "dbGridFuel.Title[8]": "Vaf",
+    "dbGridFuel.Title[9]": "Hu",
+    "dbGridFuel.Title[10]": "Spezial",
+    "dbGridStandard.Title[0]": "ID",
+    "dbGridStandard.Title[1]": "Bezeichnung",
+    "StrInfo.Strings[0]@FormBrennstoffe": "Im Fenster Brennstofftabelle",
+    "StrInfo.Strings[1]@FormBrennstoffe": "ändern Sie die Brennstofftabelle im Vantor.",
+    "StrInfo.Strings[3]@FormBrennstoffe": "Nehmen Sie eine Standardtabelle oder stellen Sie ",
+    "StrInfo.Strings[4]@FormBrennstoffe": "Ihre Tabelle aus vordefinierten oder neuen Brennstoffen zusammen.",
+    "StrInfo.Strings[6]@FormBrennstoffe": "Ziehen und Ablegen oder Kontextmenü verwenden.",
+    # Record editor
+    "FormBrennstoffdialog.Caption": "Brennstoffdaten",
+    "BtCancel.Caption@FormBrennstoffdialog": "Abbrechen",
+    "BtOk.Caption@FormBrennstoffdialog": "OK",
+    # Country selection
+    "FormSelect.Caption": "Land wählen",
+}
+
+# Labels are numbered per window.
+SECTION_KEYS = {
+    ("FormBrennstoffe", "Label1.Caption"): "Brennstofftabelle im Vantor",
+    ("FormBrennstoffe", "Label2.Caption"): "Vordefinierte Brennstoffe",
+    ("FormBrennstoffdialog", "Label1.Caption"): "ID",
+    ("FormBrennstoffdialog", "Label2.Caption"): "Bezeichnung",
+    ("FormBrennstoffdialog", "Label3.Caption"): "CO2max",
+    ("FormBrennstoffdialog", "Label4.Caption"): "A2",
+    ("FormBrennstoffdialog", "Label5.Caption"): "B",
+    ("FormBrennstoffdialog", "Label6.Caption"): "O2 Bezug",
+    ("FormBrennstoffdialog", "Label7.Caption"): "Vatr",
+    ("FormBrennstoffdialog", "Label8.Caption"): "Vaf",
+    ("FormBrennstoffdialog", "Label9.Caption"): "Hu",
+    ("FormBrennstoffdialog", "Label10.Caption"): "Spezial",
+}
