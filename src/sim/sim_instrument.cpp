@@ -47,6 +47,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterOnlineDataSetHandlers(*this);
   RegisterAnalogOutputHandlers(*this);
   RegisterFuelHandlers(*this);
+  RegisterViewPrinterHandlers(*this);
 }
 
 TSimInstrument::~TSimInstrument() {

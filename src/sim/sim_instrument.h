@@ -33,6 +33,9 @@ struct TSimState {
   qint64 ClockOffsetSecs = 0;       // instrument clock = host clock + offset
   QByteArray LastClosingWrite;      // the last closing write command seen
   TSimFuelTable Fuel;
+  // Parameters with an index ("130" + page, "132" + table + part): "13003" -> data.
+  QMap<QByteArray, QByteArray> Indexed;
+  int TestPrints = 0; // "W202" received
 };
 
 class TSimInstrument : public QObject {
@@ -141,3 +144,4 @@ void RegisterOptionHandlers(TSimInstrument &sim);
 void RegisterOnlineDataSetHandlers(TSimInstrument &sim);
 void RegisterAnalogOutputHandlers(TSimInstrument &sim);
 void RegisterFuelHandlers(TSimInstrument &sim);
+void RegisterViewPrinterHandlers(TSimInstrument &sim);

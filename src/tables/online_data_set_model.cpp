@@ -132,8 +132,10 @@ bool ReadOnlineDataSetFile(const QString &path, TOnlinePositions &positions) {
   // A file without a single value (empty, or binary) is no table file.
   TTableFileReader reader;
   if (!TableFileHasValues(path) || !reader.Open(path)) return false;
-  for (int &code : positions)
-    if (!TTableFileReader::ToInt(reader.NextValue(), code)) return false;
+  for (int &code : positions) {
+    const QByteArray value = reader.NextValue();
+    if (reader.Garbled() || !TTableFileReader::ToInt(value, code)) return false;
+  }
   return true;
 }
 

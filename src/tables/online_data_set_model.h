@@ -60,7 +60,8 @@ TOnlinePositions DecodeOnlineDataSet(const QByteArray &answer);
 
 // The ".otb" file: 16 lines, one code each. The codes are taken without range check; a
 // missing trailing value reads as 0. False on a file that cannot be read, holds no value at
-// all, or has a value that is no integer; the positions read before it are kept.
+// all, or has a value that is no integer or starts with a control byte; the positions read
+// before it are kept.
 bool ReadOnlineDataSetFile(const QString &path, TOnlinePositions &positions);
 bool WriteOnlineDataSetFile(const QString &path, const TOnlinePositions &positions);
 

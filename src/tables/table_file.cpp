@@ -20,10 +20,20 @@ bool TTableFileReader::Open(const QString &path) {
 QByteArray TTableFileReader::NextValue() {
   while (pos_ < data_.size() && IsBlank(data_[pos_])) ++pos_;
   QByteArray value;
+  garbled_ = pos_ < data_.size() && EndsValue(data_[pos_]);
   while (pos_ < data_.size() && !EndsValue(data_[pos_]) && value.size() < 32) value += data_[pos_++];
   // The rest of the line belongs to nobody.
   while (pos_ < data_.size() && data_[pos_] != '\n' && data_[pos_] != '\r') ++pos_;
   return value;
+}
+
+QByteArray TTableFileReader::NextLine(int maxChars) {
+  const qsizetype start = pos_;
+  while (pos_ < data_.size() && data_[pos_] != '\n' && data_[pos_] != '\r') ++pos_;
+  const QByteArray line = data_.mid(start, qMin<qsizetype>(pos_ - start, qMax(maxChars, 0)));
+  if (pos_ < data_.size() && data_[pos_] == '\r') ++pos_;
+  if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+  return line;
 }
 
 bool TTableFileReader::ToInt(const QByteArray &value, int &out) {

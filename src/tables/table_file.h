@@ -16,7 +16,12 @@ public:
   bool Open(const QString &path);
   // The next value (at most 32 characters); the empty text at the end of the file.
   QByteArray NextValue();
+  // The next line (at most maxChars characters; the rest of the line is skipped), the
+  // empty text at the end of the file. Lines end with CR LF, CR or LF.
+  QByteArray NextLine(int maxChars);
   bool AtEnd() const { return pos_ >= data_.size(); }
+  // The last NextValue met a control byte where a value should start (a binary file).
+  bool Garbled() const { return garbled_; }
 
   // Whole-value conversions; the empty text (a missing value) reads as 0.
   static bool ToInt(const QByteArray &value, int &out);
@@ -26,6 +31,7 @@ public:
 private:
   QByteArray data_;
   qsizetype pos_ = 0;
+  bool garbled_ = false;
 };
 
 // The file can be read and holds at least one value (not empty, not only blanks or

@@ -90,7 +90,7 @@ private:
 
   bool RunBlock(const TTransferBlock &block) {
     if (glb_.Abort) return Stop();
-    if (plan_.StepPerBlock) glb_.StepProgress(-1);
+    if (plan_.StepPerBlock && block.Step) glb_.StepProgress(-1);
     const QByteArray answer = Exchange(glb_, block.Command);
     // Stopped from outside: the answer is stale and nothing more is sent.
     if (glb_.Abort) return Stop();

@@ -20,6 +20,7 @@ enum class TTransferOutcome {
 struct TTransferBlock {
   QByteArray Command;   // without CR
   bool Decisive = true; // a missing answer ends the transfer
+  bool Step = true;     // the gauge advances before it (closing writes of a page do not)
   // The shape the answer must have; an answer that came in another shape is never applied
   // and ends the transfer (the line is out of step, later answers would be misread).
   std::function<bool(const QByteArray &answer)> Check;

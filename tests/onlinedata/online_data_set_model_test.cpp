@@ -176,6 +176,12 @@ TEST(OnlineDataSetFile, RoundTripShortAndBadFiles) {
          return p;
        }()},
       {QByteArray("\x00\x01\xFF", 3), false, P({TAir, TAir, TAir, TAir})},
+      {QByteArray("4\r\n\x01\x02\r\n3\r\n", 10), false,
+       [] {
+         auto p = P({TAir, TAir, TAir, TAir});
+         p[0] = CO;
+         return p;
+       }()},
   };
   for (const auto &c : cases) {
     TOnlinePositions p = P({TAir, TAir, TAir, TAir});

@@ -1,0 +1,28 @@
+#pragma once
+// The printer tables on the wire, shared by the model and the simulated instrument.
+//
+// 134 head and foot lines: "R134" + line (00..05) answers the text, "W134" + line + text
+// writes it, closed with "W1352951" (parameter 135). 132 print tables: "R132" + table
+// (00..02) + part (00..02) answers 8 fields of 4 characters (entries 8 * part .. + 7),
+// "W132" + table + part + 8 fields writes them, closed with "W1338764" (parameter 133).
+// On the wire the blank line (34) and the separator line (35) are 254 and 253.
+// "W202" prints a test.
+namespace PrinterWire {
+inline constexpr int kTextLine = 134;
+inline constexpr int kTextLineClosing = 135;
+inline constexpr int kTable = 132;
+inline constexpr int kTableClosing = 133;
+inline constexpr int kTestPrint = 202;
+
+inline constexpr int kTextLineCount = 6;
+inline constexpr int kTextLineLength = 24;
+inline constexpr int kTableCount = 3;
+inline constexpr int kPartCount = 3;
+inline constexpr int kEntriesPerPart = 8;
+inline constexpr int kEntryCount = kPartCount * kEntriesPerPart;
+inline constexpr int kFieldWidth = 4;
+inline constexpr int kIndexDigits = 2;
+
+inline constexpr int kWireBlankLine = 254;
+inline constexpr int kWireSeparatorLine = 253;
+} // namespace PrinterWire

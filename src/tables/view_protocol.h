@@ -1,0 +1,16 @@
+#pragma once
+// The view tables on the wire, shared by the model and the simulated instrument.
+//
+// 130 one display page per command: "R130" + page (two digits) answers 8 fields of 4
+// characters, "W130" + page + the 8 fields (each right-aligned in 4 characters) writes it;
+// every page written is closed with "W1319875" (parameter 131, value 9875).
+namespace ViewWire {
+inline constexpr int kPage = 130;
+inline constexpr int kClosing = 131;
+
+inline constexpr int kPageCount = 6;
+inline constexpr int kSlotCount = 8;
+inline constexpr int kFieldWidth = 4;
+inline constexpr int kPageDigits = 2;
+inline constexpr int kAnswerLength = kSlotCount * kFieldWidth;
+} // namespace ViewWire
