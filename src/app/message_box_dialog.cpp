@@ -20,3 +20,8 @@ bool TMessageBoxDialogs::YesNo(const QByteArray &text) {
   return QMessageBox::question(Parent(), Title(), FromCp1252(text), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
+
+void TMessageBoxDialogs::Plain(const QByteArray &text) {
+  QMessageBox box(QMessageBox::NoIcon, Title(), FromCp1252(text), QMessageBox::Ok, Parent());
+  box.exec();
+}

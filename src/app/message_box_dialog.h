@@ -7,4 +7,5 @@ public:
   void Error(const QByteArray &text) override;
   void Info(const QByteArray &text) override;
   bool YesNo(const QByteArray &text) override;
+  void Plain(const QByteArray &text) override;
 };

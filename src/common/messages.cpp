@@ -50,6 +50,7 @@ QByteArrayList BuiltInMessages() {
       "Not Active",
       "lines loaded",
       "lines send",
+      "Line lost",
   };
 }
 QByteArrayList BuiltInQuestions() {

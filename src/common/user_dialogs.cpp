@@ -20,3 +20,4 @@ TUserDialogs &UserDialogs() { return *gDialogs; }
 void ShowError(const QByteArray &text) { gDialogs->Error(text); }
 void ShowInfo(const QByteArray &text) { gDialogs->Info(text); }
 bool AskYesNo(const QByteArray &text) { return gDialogs->YesNo(text); }
+void ShowPlain(const QByteArray &text) { gDialogs->Plain(text); }

@@ -9,6 +9,8 @@ public:
   virtual void Error(const QByteArray &text) = 0;
   virtual void Info(const QByteArray &text) = 0;
   virtual bool YesNo(const QByteArray &text) = 0;
+  // The plain message box: one OK button, no icon.
+  virtual void Plain(const QByteArray &text) { Info(text); }
 };
 
 // Installs the dialogs object (not owned); nullptr restores the built-in one that writes
@@ -19,3 +21,4 @@ TUserDialogs &UserDialogs();
 void ShowError(const QByteArray &text);
 void ShowInfo(const QByteArray &text);
 bool AskYesNo(const QByteArray &text);
+void ShowPlain(const QByteArray &text);

@@ -48,6 +48,7 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterAnalogOutputHandlers(*this);
   RegisterFuelHandlers(*this);
   RegisterViewPrinterHandlers(*this);
+  RegisterLiveHandlers(*this);
 }
 
 TSimInstrument::~TSimInstrument() {
@@ -128,6 +129,7 @@ void TSimInstrument::OnCommand(const QByteArray &command) {
   for (const QByteArray &prefix : silentPrefixes_)
     if (command.startsWith(prefix)) return;
   QByteArray line = noise_ + *answer + '\r';
+  if (answerFilter_) line = answerFilter_(line);
   if (truncate_ >= 0) line = line.left(truncate_);
   const qint64 start = qMax(clock_.nsecsElapsed(), rxWireNs_) + qint64(delayMs_) * 1'000'000;
   if (splitGapMs_ > 0 && line.size() > 1) {
@@ -136,6 +138,19 @@ void TSimInstrument::OnCommand(const QByteArray &command) {
     QueueOut(line.mid(half), start + qint64(splitGapMs_) * 1'000'000);
   } else {
     QueueOut(line, start);
+  }
+}
+
+int TSimInstrument::ComputerBaud() const {
+  termios tio {};
+  if (master_ < 0 || ::tcgetattr(master_, &tio) != 0) return 0;
+  switch (::cfgetospeed(&tio)) {
+  case B9600: return 9600;
+  case B19200: return 19200;
+  case B38400: return 38400;
+  case B57600: return 57600;
+  case B115200: return 115200;
+  default: return 0;
   }
 }
 

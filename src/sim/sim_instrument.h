@@ -83,6 +83,14 @@ public:
   void SetNoise(const QByteArray &noise) { noise_ = noise; }
   // Answers are cut to this many bytes and lose their CR (-1: whole answers).
   void SetTruncate(int bytes) { truncate_ = bytes; }
+  int BaudPacing() const { return paceBaud_; }
+  // Every answer line passes through this filter before it is sent (e.g. garbled when the
+  // two ends run at different line speeds).
+  void SetAnswerFilter(std::function<QByteArray(const QByteArray &)> filter) {
+    answerFilter_ = std::move(filter);
+  }
+  // The speed the computer's side of the line is set to (0 when unknown).
+  int ComputerBaud() const;
   // Writes bytes to the computer now, outside any answer.
   void Inject(const QByteArray &bytes);
   // Closes the master side: the computer sees the line hang up.
@@ -124,6 +132,7 @@ private:
   int splitGapMs_ = 0;
   QByteArray noise_;
   int truncate_ = -1;
+  std::function<QByteArray(const QByteArray &)> answerFilter_;
 
   // Outgoing bytes with the time (ns on clock_) before which each chunk must not start.
   struct TChunk {
@@ -145,3 +154,4 @@ void RegisterOnlineDataSetHandlers(TSimInstrument &sim);
 void RegisterAnalogOutputHandlers(TSimInstrument &sim);
 void RegisterFuelHandlers(TSimInstrument &sim);
 void RegisterViewPrinterHandlers(TSimInstrument &sim);
+void RegisterLiveHandlers(TSimInstrument &sim);

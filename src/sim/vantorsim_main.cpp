@@ -1,6 +1,7 @@
 // vantorsim: the simulated instrument as a program. Prints the device path of its
 // pseudo-terminal and answers on it until it is stopped.
 #include "sim/sim_instrument.h"
+#include "sim/sim_live.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -20,7 +21,9 @@ int main(int argc, char **argv) {
   QCommandLineOption noise("noise", "Send these bytes in front of every answer.", "bytes");
   QCommandLineOption truncate("truncate", "Cut every answer to N bytes (no CR).", "n");
   QCommandLineOption hangup("hangup-after", "Hang up after N commands.", "n");
-  parser.addOptions({identity, silent, silence, delay, baud, split, noise, truncate, hangup});
+  QCommandLineOption online("online-period", "Milliseconds between online values lines (0: back to back).",
+                            "ms");
+  parser.addOptions({identity, silent, silence, delay, baud, split, noise, truncate, hangup, online});
   parser.process(app);
 
   TSimInstrument sim;
@@ -35,6 +38,7 @@ int main(int argc, char **argv) {
   sim.SetBaudPacing(parser.value(baud).toInt());
   sim.SetSplitAnswers(parser.value(split).toInt());
   sim.SetNoise(parser.value(noise).toLatin1());
+  if (parser.isSet(online)) TSimLive::Of(sim)->SetOnlinePeriod(parser.value(online).toInt());
   if (parser.isSet(truncate)) sim.SetTruncate(parser.value(truncate).toInt());
   if (parser.isSet(hangup)) {
     const int limit = parser.value(hangup).toInt();

@@ -7,11 +7,13 @@
 #include "common/messages.h"
 #include "link_fixture.h"
 #include "tables/adjustments_window.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -28,6 +30,13 @@ protected:
       requests << request;
       return answer;
     });
+    // Windows that ask the user in a modal window of their own (the fuel table's country
+    // choice) are answered by closing it, as with the close box.
+    closeModal.setInterval(10);
+    QObject::connect(&closeModal, &QTimer::timeout, [] {
+      if (QWidget *modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closeModal.start();
   }
   void TearDown() override {
     SetFileDialogHook({});
@@ -47,6 +56,7 @@ protected:
   QList<TFileDialogRequest> requests;
   QString answer;
   QTemporaryDir dir;
+  QTimer closeModal;
 };
 
 TEST_F(FileMenuTest, LoadAndSaveUseTheActiveWindowsFilterAndOperations) {
@@ -108,7 +118,9 @@ TEST_F(FileMenuTest, InitializeWithoutInstrumentWalksThroughEveryWindow) {
   BtAutoClick(*main);
   const qsizetype windows = InitializeSequence().size();
   EXPECT_GE(windows, 2);
-  EXPECT_EQ(dialogs.entries.size() - 1, windows);
+  // Each window's transfer opened its service exchange once, in vain.
+  EXPECT_EQ(sim->Commands().count("HFAYNUZ795"), windows);
+  EXPECT_GE(dialogs.Texts('I').size() + dialogs.Texts('E').size(), 2);
   EXPECT_FALSE(AutoInfoWindow().isVisible());
   EXPECT_FALSE(glb->Abort);
   EXPECT_TRUE(main->Mdi()->subWindowList().isEmpty()); // every window released

@@ -8,13 +8,14 @@
 class TDialogRecorder : public TUserDialogs {
 public:
   struct Entry {
-    char kind; // 'E' error, 'I' info, 'Q' question
+    char kind; // 'E' error, 'I' info, 'Q' question, 'P' plain message
     QByteArray text;
   };
   TDialogRecorder() { SetUserDialogs(this); }
   ~TDialogRecorder() override { SetUserDialogs(nullptr); }
   void Error(const QByteArray &text) override { Record({'E', text}); }
   void Info(const QByteArray &text) override { Record({'I', text}); }
+  void Plain(const QByteArray &text) override { Record({'P', text}); }
   bool YesNo(const QByteArray &text) override {
     Record({'Q', text});
     return answers.isEmpty() ? false : answers.takeFirst();

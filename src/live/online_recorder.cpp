@@ -1,0 +1,72 @@
+#include "live/online_recorder.h"
+#include "common/text_helpers.h"
+#include "live/online_quantities.h"
+
+namespace {
+bool AnySlotInUse(const TSlotCodes &codes) {
+  for (int code : codes)
+    if (OnlineQuantity(code)) return true;
+  return false;
+}
+} // namespace
+
+QByteArray TOnlineRecorder::HeaderLine(const TSlotCodes &codes) {
+  QByteArray line = "Time";
+  for (int code : codes) {
+    const TOnlineQuantity *q = OnlineQuantity(code);
+    if (!q) continue;
+    line += ',' + TrimSpaces(q->Name);
+    const QByteArray unit = TrimSpaces(q->Unit);
+    if (!unit.isEmpty()) line += " [" + unit + ']';
+  }
+  return line;
+}
+
+QByteArray TOnlineRecorder::DataLine(const QDateTime &stamp, const TSlotCodes &codes,
+                                     const TSlotValues &values) {
+  QByteArray line = stamp.toString("yyyy-MM-dd HH:mm:ss.zzz").toLatin1();
+  for (int k = 0; k < Online::kSlots; ++k)
+    if (const TOnlineQuantity *q = OnlineQuantity(codes[size_t(k)]))
+      line += ',' + QByteArray::number(values[size_t(k)], 'f', q->Decimals);
+  return line;
+}
+
+bool TOnlineRecorder::Start(const QString &path) {
+  Stop();
+  LastError.clear();
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    LastError = file_.errorString().toLocal8Bit();
+    return false;
+  }
+  headerWritten_ = false;
+  lines_ = 0;
+  return true;
+}
+
+void TOnlineRecorder::Stop() {
+  if (file_.isOpen()) file_.close();
+}
+
+bool TOnlineRecorder::WriteLine(const QByteArray &line) {
+  const QByteArray bytes = line + "\r\n";
+  if (file_.write(bytes) != bytes.size() || !file_.flush()) {
+    LastError = file_.errorString().toLocal8Bit();
+    file_.close();
+    return false;
+  }
+  return true;
+}
+
+bool TOnlineRecorder::Record(const QDateTime &stamp, const TSlotCodes &codes, const TSlotValues &values) {
+  if (!file_.isOpen()) return false;
+  if (!AnySlotInUse(codes)) return true;
+  if (!headerWritten_ || codes != headerCodes_) {
+    if (!WriteLine(HeaderLine(codes))) return false;
+    headerCodes_ = codes;
+    headerWritten_ = true;
+  }
+  if (!WriteLine(DataLine(stamp, codes, values))) return false;
+  ++lines_;
+  return true;
+}

@@ -1,0 +1,213 @@
+// The online display against the simulated instrument: "W904" on activation, the port read
+// only while active, labels and main window status, inactivity, silence, hang-up, the CSV
+// recording and the trend.
+#include "app/main_window.h"
+#include "common/clock.h"
+#include "common/messages.h"
+#include "link_fixture.h"
+#include "live/online_trend_widget.h"
+#include "live/onlineview_window.h"
+#include "sim/sim_live.h"
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class Onlineview : public LinkFixture {
+protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    TSimLive::Of(*sim)->SetOnlinePeriod(5);
+    main = std::make_unique<TFormMain>(*glb);
+    main->resize(1000, 700);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    OpenOnlineviewWindow();
+    ASSERT_TRUE(Window());
+    // The tests drive the poll themselves.
+    Window()->Timer1->stop();
+  }
+  void TearDown() override {
+    main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetClock({});
+    LinkFixture::TearDown();
+  }
+  static TFormOnlineview *Window() { return InstanceSlot<TFormOnlineview>(); }
+
+  // Polls until the condition holds (each pass one tick of the window).
+  bool PollUntil(const std::function<bool()> &condition) {
+    return WaitFor([&] {
+      if (Window()) Window()->Timer1Timer();
+      return condition();
+    });
+  }
+  static QString Name(int slot) { return Window()->NameLabels[size_t(slot)]->text(); }
+  static QString Value(int slot) { return Window()->ValueLabels[size_t(slot)]->text(); }
+
+  TChildWindow *ActivateOther() {
+    auto *other = new TChildWindow("Other");
+    AddChildWindow(other);
+    other->show();
+    main->Mdi()->setActiveSubWindow(other);
+    return other;
+  }
+
+  std::unique_ptr<TFormMain> main;
+};
+
+} // namespace
+
+TEST_F(Onlineview, ActivationSendsW904AndTheLinesFillTheLabels) {
+  ASSERT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
+  EXPECT_EQ(sim->Received(), "W904\r");
+  ASSERT_TRUE(PollUntil([] { return Window()->Model().LinkState() == 2 && !Value(0).isEmpty(); }));
+  EXPECT_EQ(Name(0), "TAir");
+  EXPECT_EQ(Name(2), "O2");
+  EXPECT_EQ(Name(12), "");
+  EXPECT_TRUE(Value(0).endsWith(QString::fromUtf8(" °C "))) << qPrintable(Value(0));
+  EXPECT_TRUE(Value(0).contains(',')) << qPrintable(Value(0));
+  EXPECT_EQ(Window()->LabelStatus->text(), "Active");
+  EXPECT_EQ(main->LabelRs232->text(), "Online");
+  EXPECT_EQ(main->Shapers232out->BrushColor(), QColor(0, 255, 0));
+  // The labels were found by name.
+  EXPECT_EQ(Window()->ValueLabels[15]->objectName(), "LabelMw16");
+}
+
+TEST_F(Onlineview, InactiveItLeavesThePortAloneAndSaysNotActive) {
+  ASSERT_TRUE(PollUntil([] { return Window()->Model().LinkState() == 2; }));
+  Window()->Timer3->setInterval(10);
+  TChildWindow *other = ActivateOther();
+  Window()->Timer1Timer();
+  EXPECT_TRUE(Window()->Timer3->isActive());
+  // Bytes now wait in the driver for whoever reads next.
+  ASSERT_TRUE(WaitFor([&] { return glb->Serial.DataAvailable(); }));
+  const QByteArray pending = Window()->Model().Pending();
+  ASSERT_TRUE(WaitFor([&] { return Window()->LabelStatus->text() == "Not Active"; }));
+  EXPECT_FALSE(Window()->Timer3->isActive());
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(Value(k), "--");
+  EXPECT_EQ(Name(0), "TAir");
+  EXPECT_EQ(main->LabelRs232->text(), "-");
+  EXPECT_EQ(main->Shapers232out->BrushColor(), QColor(0, 128, 0));
+  EXPECT_EQ(Window()->Model().Pending(), pending);
+  EXPECT_TRUE(glb->Serial.DataAvailable());
+
+  sim->ClearTranscript();
+  main->Mdi()->setActiveSubWindow(Window());
+  ASSERT_TRUE(WaitFor([&] { return !sim->Commands().isEmpty(); }));
+  EXPECT_EQ(sim->Commands(), QByteArrayList {"W904"});
+  ASSERT_TRUE(PollUntil([] { return Window()->LabelStatus->text() == "Active" && Value(0) != "--"; }));
+  other->close();
+}
+
+TEST_F(Onlineview, ATransferOfAnotherWindowKeepsItsAnswersAndItsServiceExchange) {
+  ASSERT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
+  TChildWindow *other = ActivateOther();
+  sim->ClearTranscript();
+  glb->Busy = true; // another window's transfer
+  main->Mdi()->setActiveSubWindow(Window());
+  sim->Inject("*3\r20.9\r");
+  ASSERT_TRUE(WaitFor([&] { return glb->Serial.DataAvailable(); }));
+  Window()->Timer1Timer();
+  EXPECT_TRUE(glb->Serial.DataAvailable()); // left for the transfer
+  EXPECT_EQ(Window()->Model().LinkState(), 0);
+  glb->Busy = false;
+  Window()->Timer1Timer(); // the transfer has ended: now "W904", then reading
+  ASSERT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
+  EXPECT_EQ(sim->Commands(), QByteArrayList {"W904"});
+  other->close();
+}
+
+TEST_F(Onlineview, ASilentInstrumentStaysAtNoDataWhileTheLampIsLit) {
+  sim->SetSilent(true);
+  TSimLive::Of(*sim)->SetOnlinePeriod(1000000);
+  sim->Inject("\r"); // one empty line, then silence: back to "No data" after 30 ticks
+  ASSERT_TRUE(PollUntil([] { return Window()->Model().LinkState() == 1; }));
+  for (int tick = 1; tick < 30; ++tick) Window()->Timer1Timer();
+  EXPECT_EQ(Window()->LabelStatus->text(), "Wait...");
+  Window()->Timer1Timer();
+  EXPECT_EQ(Window()->LabelStatus->text(), "No data");
+  EXPECT_EQ(main->Shapers232out->BrushColor(), QColor(0, 255, 0));
+}
+
+TEST_F(Onlineview, HangUpIsShownAndTheWindowStaysUsable) {
+  ASSERT_TRUE(PollUntil([] { return Window()->Model().LinkState() == 2; }));
+  sim->HangUp();
+  ASSERT_TRUE(PollUntil([] { return Window()->LabelStatus->text() == "Line lost"; }));
+  Window()->BtTrend->click();
+  Window()->Timer1Timer();
+  QPointer<TFormOnlineview> window = Window();
+  window->BtExit->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(main->LabelRs232->text(), "-");
+  EXPECT_EQ(main->Shapers232out->BrushColor(), QColor(0, 128, 0));
+}
+
+TEST_F(Onlineview, RecordingWritesEveryValuesLineAsItComes) {
+  SetClock([] { return QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0, 250)); });
+  QTemporaryDir dir;
+  const QString path = dir.filePath("online.csv");
+  ASSERT_TRUE(Window()->StartRecording(path));
+  EXPECT_TRUE(Window()->BtRecord->isChecked());
+  TSimLive *live = TSimLive::Of(*sim);
+  ASSERT_TRUE(PollUntil([&] { return live->ValuesLinesSent() >= 3 && Window()->Model().LinkState() == 2; }));
+  // Read while still recording: every line so far is complete on disk.
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArrayList lines = file.readAll().split('\n');
+  file.close();
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[0], "Time,TAir [\xB0"
+                      "C],TGas [\xB0"
+                      "C],O2 [V%],CO2 [V%],CO [ppm],NO [ppm],NOx [ppm],Lmbda,"
+                      "Eta [%],Qa [%],P [hPa],TTau [\xB0"
+                      "C]\r");
+  EXPECT_TRUE(lines[1].startsWith("2026-03-01 10:00:00.250,")) << lines[1].constData();
+  EXPECT_EQ(lines[1].count(','), 12);
+  EXPECT_TRUE(lines.last().isEmpty()); // ends with a whole line
+  Window()->BtRecord->click();
+  EXPECT_FALSE(Window()->Recording());
+  EXPECT_FALSE(Window()->BtRecord->isChecked());
+
+  EXPECT_FALSE(Window()->StartRecording(dir.filePath("missing/online.csv")));
+  EXPECT_EQ(dialogs.Texts('E').size(), 1);
+}
+
+TEST_F(Onlineview, TrendShowsTheChosenSlotsAndRedrawsAtMostOncePerTick) {
+  Window()->BtTrend->click();
+  ASSERT_TRUE(Window()->Trend()->isVisible());
+  int ticks = 0;
+  ASSERT_TRUE(PollUntil([&] {
+    ++ticks;
+    return Window()->History().Size() >= 5;
+  }));
+  EXPECT_LE(Window()->Redraws(), ticks);
+  EXPECT_GT(Window()->Redraws(), 0);
+  EXPECT_TRUE(Window()->Trend()->Series(2)->isVisible());
+  EXPECT_EQ(Window()->Trend()->Series(2)->name(), "O2 V%");
+  EXPECT_GE(Window()->Trend()->Series(2)->count(), 5);
+  EXPECT_FALSE(Window()->Trend()->Series(15)->isVisible()); // empty slot
+
+  QTest::mouseClick(Window()->ValueLabels[2], Qt::LeftButton);
+  EXPECT_FALSE(Window()->Chosen(2));
+  Window()->Timer1Timer();
+  EXPECT_FALSE(Window()->Trend()->Series(2)->isVisible());
+}
+
+TEST_F(Onlineview, QuittingWithTheWindowOpenAndRecordingDoesNotCrash) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(Window()->StartRecording(dir.filePath("online.csv")));
+  Window()->Timer1->start(5);
+  ASSERT_TRUE(WaitFor([] { return Window()->Model().LinkState() == 2; }));
+  main->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(InstanceSlot<TFormOnlineview>());
+}
