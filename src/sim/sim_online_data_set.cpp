@@ -22,8 +22,10 @@ bool IsLayout(const QByteArray &data) {
 
 void RegisterOnlineDataSetHandlers(TSimInstrument &sim) {
   TSimState &state = sim.State;
-  // CO, O2, TGas, CO2, Lambda, then empty positions.
-  state.Parameters[kPositions] = "   4   3   1  10  13" + QByteArray(" 255").repeated(kPositionCount - 5);
+  // The factory set, which the online output names until a send changes it: TAir, TGas, O2,
+  // CO2, CO, NO, NOx, Lambda, Eta, Qa, P, TTau, then four empty positions.
+  state.Parameters[kPositions] =
+      "   0   1   3  10   4   5  14  13  12  11   2  15" + QByteArray(" 255").repeated(4);
 
   using TAnswer = TSimInstrument::TAnswer;
   const QByteArray refused = "?";

@@ -192,6 +192,10 @@ TEST_F(AdjustWindow, ClosingInTheMiddleOfAReadIsSafe) {
   // The window closes while the answer to R128 is on its way; in the second case the main
   // window goes as well.
   for (bool deleteMain : {false, true}) {
+    // The answer to the R128 the previous round stopped at is still on its way: let it
+    // arrive and go, as the next transfer must not take it for one of its own answers.
+    WaitFor([] { return false; }, 6);
+    glb->FlushInput();
     sim->ClearTranscript();
     sim->SetAnswerDelay(4 * kTickMs);
     const auto connection = QObject::connect(sim.get(), &TSimInstrument::CommandReceived, glb.get(),

@@ -201,7 +201,7 @@ TEST_F(OnlineDataSetTransfer, ReadSendAndReadBack) {
   EXPECT_TRUE(RunPlan(*glb, read).Complete());
   EXPECT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR142\rW904\r");
-  EXPECT_EQ(p, P({CO, O2, TGas, CO2, Lambda}));
+  EXPECT_EQ(p, P({TAir, TGas, O2, CO2, CO, 5, 14, Lambda, 12, 11, 2, 15}));
   EXPECT_FALSE(sim->State.ServiceMode);
 
   sim->ClearTranscript();

@@ -5,7 +5,7 @@
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "link_fixture.h"
-#include "tables/adjustments_window.h"
+#include "live/onlineview_window.h"
 #include "tables/online_data_set_window.h"
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -26,8 +26,8 @@ protected:
     main = std::make_unique<TFormMain>(*glb);
   }
   void TearDown() override {
-    for (TChildWindow *w :
-         {static_cast<TChildWindow *>(Window()), static_cast<TChildWindow *>(InstanceSlot<TFormadjust>())})
+    for (TChildWindow *w : {static_cast<TChildWindow *>(Window()),
+                            static_cast<TChildWindow *>(InstanceSlot<TFormOnlineview>())})
       if (w) w->close();
     Settle();
     main.reset();
@@ -85,7 +85,7 @@ TEST_F(OnlineWindow, RefreshShowsTheInstrumentsSet) {
 }
 
 TEST_F(OnlineWindow, DropsThroughTheWindowFollowTheRules) {
-  OpenOnlineDataSetWindow(false); // CO, O2, TGas, CO2, Lambda
+  OpenOnlineDataSetWindow(false); // TAir, TGas, O2, CO2, ... TTau, 4 empty
   TFormOnline *w = Window();
   w->show();
   // Lambda from the list of all quantities onto the first row.
@@ -93,7 +93,7 @@ TEST_F(OnlineWindow, DropsThroughTheWindowFollowTheRules) {
   w->listboxdwStartDrag();
   Drop(w->ListBox1->viewport(), "listboxdw", RowPoint(w->ListBox1, 0));
   EXPECT_EQ(w->Positions()[0], 13);
-  EXPECT_EQ(w->Positions()[1], 4);
+  EXPECT_EQ(w->Positions()[1], 0);
   // Below the last row: refused.
   Drop(w->ListBox1->viewport(), "listboxdw", QPoint(5, 100000));
   EXPECT_EQ(dialogs.Texts('I'), QByteArrayList({StrMessage(Msg::Only16Positions)}));
@@ -104,13 +104,13 @@ TEST_F(OnlineWindow, DropsThroughTheWindowFollowTheRules) {
   EXPECT_EQ(dialogs.Texts('I').last(), StrMessage(Msg::NoEmptyField));
   // Into the waste bin, which takes rows of the set only.
   Drop(w->Image1, "ListBox1", QPoint(2, 2));
-  EXPECT_EQ(w->Positions()[2], 1); // O2 gone, TGas moved up
+  EXPECT_EQ(w->Positions()[2], 3); // TGas gone, O2 moved up
   QMimeData data;
   data.setData("application/x-vantortools-online-row", "listboxdw");
   QDragEnterEvent enter(QPoint(2, 2), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w->Image1, &enter);
   EXPECT_FALSE(enter.isAccepted());
-  EXPECT_EQ(w->ListBox1->item(2)->text(), QString::fromUtf8("  TGas  °C "));
+  EXPECT_EQ(w->ListBox1->item(2)->text(), "  O2    V% ");
 }
 
 TEST_F(OnlineWindow, SendWritesTheSetAndBringsTheOnlineDisplayForward) {
@@ -125,12 +125,16 @@ TEST_F(OnlineWindow, SendWritesTheSetAndBringsTheOnlineDisplayForward) {
   EXPECT_TRUE(WaitFor([&] { return sim->Commands().contains("W904"); }));
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rW142  10" + QByteArray(" 255").repeated(15) + "\rW1441921\rW904\r");
   EXPECT_EQ(sim->State.Parameters[142], "  10" + QByteArray(" 255").repeated(15));
-  // The hook finds an open child window by its class and activates it.
-  OpenAdjustmentsWindow(false);
+  EXPECT_FALSE(BringChildWindowToFront("TFormOnlineview")); // none open: nothing happens
+
+  // With the online display open, a send brings it to the front; becoming active, it starts
+  // the instrument's online output again ("W904").
+  QPointer<TFormOnlineview> display = CreateOrShow<TFormOnlineview>();
   main->Mdi()->setActiveSubWindow(w);
-  EXPECT_FALSE(BringChildWindowToFront("TFormOnlineview"));
-  EXPECT_TRUE(BringChildWindowToFront("TFormadjust"));
-  EXPECT_EQ(main->Mdi()->activeSubWindow(), InstanceSlot<TFormadjust>().data());
+  ASSERT_EQ(main->Mdi()->activeSubWindow(), w);
+  w->BtSendClick();
+  EXPECT_EQ(main->Mdi()->activeSubWindow(), display.data());
+  if (display) display->close();
 }
 
 TEST_F(OnlineWindow, TableFilesAndTheDefaultTable) {
