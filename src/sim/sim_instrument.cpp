@@ -45,6 +45,8 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterAdjustmentHandlers(*this);
   RegisterOptionHandlers(*this);
   RegisterFirmwareHandlers(*this);
+  RegisterOnlineDataSetHandlers(*this);
+  RegisterAnalogOutputHandlers(*this);
   RegisterFuelHandlers(*this);
   RegisterViewPrinterHandlers(*this);
   RegisterLiveHandlers(*this);

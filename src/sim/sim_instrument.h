@@ -160,6 +160,8 @@ void RegisterBaseHandlers(TSimInstrument &sim);
 void RegisterAdjustmentHandlers(TSimInstrument &sim);
 void RegisterOptionHandlers(TSimInstrument &sim);
 void RegisterFirmwareHandlers(TSimInstrument &sim);
+void RegisterOnlineDataSetHandlers(TSimInstrument &sim);
+void RegisterAnalogOutputHandlers(TSimInstrument &sim);
 void RegisterFuelHandlers(TSimInstrument &sim);
 void RegisterViewPrinterHandlers(TSimInstrument &sim);
 void RegisterLiveHandlers(TSimInstrument &sim);
