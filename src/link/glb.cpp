@@ -120,7 +120,6 @@ void TGlb::OpenPort() {
   if (Settings.PortNumber > 0 && Settings.PortNumber < 100) {
     Serial.Port = Settings.PortNumber;
     Serial.Baud = Settings.BaudRate;
-    Serial.NoErrorReplace = true;
     Serial.Open();
     if (Serial.PortConfigExists()) Serial.Configure();
     if (!Serial.IsOpen() && Serial.LastOpenError() != 0) {

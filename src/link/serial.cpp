@@ -266,7 +266,6 @@ void TSerial::Open() {
   handle_ = opened.fd < 0 ? 0 : opened.fd;
   if (opened.fd < 0) qCDebug(lcSerial) << "open" << DevicePath() << "failed:" << OpenErrorText();
   if (!lockNote_.isEmpty()) qCInfo(lcSerial) << lockNote_;
-  FlowBase = InQueueSize; // Linux sizes its queues itself; nothing to request
   lineLost_ = false;
   pending_.clear();
   pendingPos_ = 0;

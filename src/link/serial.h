@@ -23,10 +23,6 @@ public:
   uint16_t Parity = 0;   // 0 none, 1 odd, 2 even, 3 mark, 4 space
   uint16_t StopBits = 0; // 0 one, 1 one and a half, 2 two
   uint8_t Handshake = 0; // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 DTR/DSR
-  int InQueueSize = 2048;
-  int OutQueueSize = 2048;
-  bool NoErrorReplace = true;
-  int FlowBase = 0;
 
   // Bytes our own transmit queue holds at most; a write beyond it is dropped (logged).
   static constexpr int kMaxOutPending = 1 << 20;

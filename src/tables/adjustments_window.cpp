@@ -117,12 +117,17 @@ void TFormadjust::CreateControls() {
   grid->addWidget(MakeLabel(body, "Label5", "Language"), 7, 0);
   grid->addWidget(cbLanguage, 7, 1);
 
-  auto *buttons = new QHBoxLayout;
+  // Two rows of two: the window has a fixed width, and a row of four clips longer captions
+  // (the German "Aktualisieren").
+  auto *buttons = new QGridLayout;
   BtRefresh = MakeButton(body, "BtRefresh", "Refresh", "Relaod Adjustments from Vantor");
   BtSend = MakeButton(body, "BtSend", "Set now", "Send Adjustments to Vantor");
   BtLoadDefaults = MakeButton(body, "BtLoadDefaults", "Default", "Set default adjustments");
   BtExit = MakeButton(body, "BtExit", "EXIT", "Close window Adjustments");
-  for (QPushButton *b : {BtRefresh, BtSend, BtLoadDefaults, BtExit}) buttons->addWidget(b);
+  buttons->addWidget(BtRefresh, 0, 0);
+  buttons->addWidget(BtSend, 0, 1);
+  buttons->addWidget(BtLoadDefaults, 1, 0);
+  buttons->addWidget(BtExit, 1, 1);
   grid->addLayout(buttons, 8, 0, 1, 2);
   grid->setRowStretch(9, 1);
 

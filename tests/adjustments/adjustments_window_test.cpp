@@ -1,4 +1,5 @@
 // The adjustments window driven offscreen against the simulated instrument.
+#include "app/language.h"
 #include "app/main_window.h"
 #include "common/clock.h"
 #include "common/messages.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -213,4 +215,21 @@ TEST_F(AdjustWindow, ClosingInTheMiddleOfAReadIsSafe) {
     QObject::disconnect(connection);
   }
   EXPECT_EQ(main, nullptr);
+}
+
+// The window has a fixed size: its German buttons must still show their whole text.
+TEST_F(AdjustWindow, GermanButtonsShowTheirWholeText) {
+  ResetLanguageModule();
+  SetLanguageParameters({"-L" + QString(VT_PROGRAM_DIR) + "/GERMAN_ZeduduZe.LNG"});
+  main->show();
+  OpenAdjustmentsWindow(false);
+  TFormadjust *w = Window();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->BtRefresh->text(), "Aktualisieren");
+  for (QPushButton *button : {w->BtRefresh, w->BtSend, w->BtLoadDefaults, w->BtExit}) {
+    const int needed = button->fontMetrics().horizontalAdvance(button->text());
+    EXPECT_GE(button->contentsRect().width(), needed) << button->objectName().toStdString();
+  }
+  ResetLanguageModule();
+  SetLanguageParameters({});
 }

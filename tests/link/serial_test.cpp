@@ -81,7 +81,6 @@ TEST_F(SerialTest, OpenConfigureAndExchangeBytes) {
   OpenPort(serial);
   ASSERT_TRUE(serial.IsOpen());
   EXPECT_GT(serial.Handle(), 0);
-  EXPECT_EQ(serial.FlowBase, serial.InQueueSize);
   serial.WriteText("R001\r");
   EXPECT_TRUE(SimReceives("R001\r"));
   EXPECT_EQ(ReadLine(serial), sim->State.Identity);
