@@ -154,7 +154,14 @@ bool TGlb::WaitSendBufferEmpty(int ticks) {
 }
 
 void TGlb::SendCommand(const QByteArray &text) {
-  if (!WaitSendBufferEmpty(10)) ShowInfo(StrMessage(0));
+  // An answer that came after our last command shows that the line moves: the driver's
+  // transmit queue need not be asked again (one system call less per exchange). Bytes
+  // still queued would only go out in order before the new ones.
+  if (answeredSinceSend_)
+    TickCounter = kSendWaitTicks;
+  else if (!WaitSendBufferEmpty(kSendWaitTicks))
+    ShowInfo(StrMessage(0));
+  answeredSinceSend_ = false;
   Log(text);
   Serial.WriteText(text);
   LightTx();
@@ -221,6 +228,7 @@ QByteArray TGlb::ReadAnswer() {
     ErrorText = StrError(18);
   else if (complete)
     Log(line);
+  if (complete) answeredSinceSend_ = true;
   LastAnswer = line;
   return line;
 }

@@ -122,6 +122,8 @@ private:
   int gaugePos_ = 0;
   bool gaugeVisible_ = false;
   unsigned stopSources_ = 0;
+  bool answeredSinceSend_ = false; // a whole answer line came after the last SendCommand
+  static constexpr int kSendWaitTicks = 10;
 };
 
 // Brackets a transfer: BeginTransfer now, EndTransfer on every way out (exceptions too).
