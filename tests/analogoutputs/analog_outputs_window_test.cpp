@@ -2,6 +2,7 @@
 // the scale lists, its own file texts, the default table and closing mid-transfer.
 #include "app/language.h"
 #include "app/main_window.h"
+#include "close_mid_transfer.h"
 #include "common/messages.h"
 #include "link_fixture.h"
 #include "tables/analog_outputs_window.h"
@@ -154,32 +155,14 @@ TEST_F(AoutWindow, NoAnswerToTheSignalsLeavesTheWindowAsItWas) {
 }
 
 TEST_F(AoutWindow, ClosingTheWindowOrTheMainWindowMidTransferIsSafe) {
-  sim->SetAnswerDelay(3 * kTickMs);
-  for (const int mode : {0, 1, 2}) { // close during a read, during a send; delete the main window
-    SCOPED_TRACE(mode);
-    WaitFor([] { return false; }, 6);
-    glb->FlushInput();
-    if (!main) main = std::make_unique<TFormMain>(*glb);
-    OpenAnalogOutputsWindow(false);
-    QPointer<TFormAout> w = Window();
-    ASSERT_TRUE(w);
-    sim->ClearTranscript();
-    QObject::connect(sim.get(), &TSimInstrument::CommandReceived, w, [&](const QByteArray &command) {
-      if (!command.startsWith("R145") && !command.startsWith("W145")) return;
-      QTimer::singleShot(0, w, [&] {
-        if (mode == 2)
-          main.reset();
-        else if (w)
-          w->close();
-      });
-    });
-    mode == 1 ? w->BtSendClick() : w->BtRefreshClick();
-    Settle();
-    EXPECT_FALSE(w);
-    EXPECT_FALSE(Window());
-    EXPECT_FALSE(glb->Busy);
-    EXPECT_FALSE(sim->Commands().contains("W1478721"));
-  }
+  TMidTransferCheck check;
+  check.Open = OpenAnalogOutputsWindow;
+  check.Trigger = [](const QByteArray &command) {
+    return command.startsWith("R145") || command.startsWith("W145");
+  };
+  check.NothingMore = [](const QByteArrayList &commands) { EXPECT_FALSE(commands.contains("W1478721")); };
+  check.Wait = [this](int ticks) { WaitFor([] { return false; }, ticks); };
+  ExpectClosingMidTransferIsSafe<TFormAout>(*sim, *glb, main, kTickMs, check);
 }
 
 TEST_F(AoutWindow, GermanButtonsFitTheFixedWindow) {

@@ -3,6 +3,7 @@
 // in the middle of a transfer.
 #include "app/main_window.h"
 #include "app/window_registry.h"
+#include "close_mid_transfer.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "link_fixture.h"
@@ -427,34 +428,15 @@ TEST_F(FuelWindow, ApplyDefaultsSendsTheChosenTableAndReleasesTheWindow) {
 }
 
 TEST_F(FuelWindow, ClosingTheWindowOrTheMainWindowMidTransferIsSafe) {
-  sim->SetAnswerDelay(3 * kTickMs);
-  for (const int mode : {0, 1, 2}) { // close during a read, during a send; delete the main window
-    SCOPED_TRACE(mode);
-    WaitFor([] { return false; }, 6);
-    glb->FlushInput();
-    if (!main) main = std::make_unique<TFormMain>(*glb);
-    OpenFuelTableWindow(false);
-    QPointer<TFormBrennstoffe> w = Window();
-    ASSERT_TRUE(w);
-    sim->ClearTranscript();
-    QObject::connect(sim.get(), &TSimInstrument::CommandReceived, w, [&](const QByteArray &command) {
-      if (!command.startsWith("R40102") && !command.startsWith("W4012;")) return;
-      QTimer::singleShot(0, w, [&] {
-        if (mode == 2)
-          main.reset();
-        else if (w)
-          w->close();
-      });
-    });
-    if (mode == 1)
-      w->BtSendClick();
-    else
-      w->BtRefreshClick();
-    Settle();
-    EXPECT_FALSE(w);
-    EXPECT_FALSE(Window());
-    EXPECT_FALSE(glb->Busy);
+  TMidTransferCheck check;
+  check.Open = OpenFuelTableWindow;
+  check.Trigger = [](const QByteArray &command) {
+    return command.startsWith("R40102") || command.startsWith("W4012;");
+  };
+  check.NothingMore = [this](const QByteArrayList &) {
     for (const QByteArray &command : Commands())
       EXPECT_FALSE(command.startsWith("W402")) << command.constData();
-  }
+  };
+  check.Wait = [this](int ticks) { WaitFor([] { return false; }, ticks); };
+  ExpectClosingMidTransferIsSafe<TFormBrennstoffe>(*sim, *glb, main, kTickMs, check);
 }

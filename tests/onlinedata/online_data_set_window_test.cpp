@@ -2,6 +2,7 @@
 // through the window's drop targets, files, the no-answer path and closing mid-transfer.
 #include "app/components_ui.h"
 #include "app/main_window.h"
+#include "close_mid_transfer.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "link_fixture.h"
@@ -214,30 +215,12 @@ TEST_F(OnlineWindow, NoAnswerShowsTheMessageAndClosesOnlyWithBreakAtNoAnswer) {
 }
 
 TEST_F(OnlineWindow, ClosingTheWindowOrTheMainWindowMidTransferIsSafe) {
-  sim->SetAnswerDelay(3 * kTickMs);
-  for (const int mode : {0, 1, 2}) { // close during a read, during a send; delete the main window
-    SCOPED_TRACE(mode);
-    WaitFor([] { return false; }, 6);
-    glb->FlushInput();
-    if (!main) main = std::make_unique<TFormMain>(*glb);
-    OpenOnlineDataSetWindow(false);
-    QPointer<TFormOnline> w = Window();
-    ASSERT_TRUE(w);
-    sim->ClearTranscript();
-    QObject::connect(sim.get(), &TSimInstrument::CommandReceived, w, [&](const QByteArray &command) {
-      if (!command.startsWith("R142") && !command.startsWith("W142")) return;
-      QTimer::singleShot(0, w, [&] {
-        if (mode == 2)
-          main.reset();
-        else if (w)
-          w->close();
-      });
-    });
-    mode == 1 ? w->BtSendClick() : w->BtRefreshClick();
-    Settle();
-    EXPECT_FALSE(w);
-    EXPECT_FALSE(Window());
-    EXPECT_FALSE(glb->Busy);
-    EXPECT_FALSE(sim->Commands().contains("W1441921"));
-  }
+  TMidTransferCheck check;
+  check.Open = OpenOnlineDataSetWindow;
+  check.Trigger = [](const QByteArray &command) {
+    return command.startsWith("R142") || command.startsWith("W142");
+  };
+  check.NothingMore = [](const QByteArrayList &commands) { EXPECT_FALSE(commands.contains("W1441921")); };
+  check.Wait = [this](int ticks) { WaitFor([] { return false; }, ticks); };
+  ExpectClosingMidTransferIsSafe<TFormOnline>(*sim, *glb, main, kTickMs, check);
 }

@@ -1,6 +1,7 @@
 // The options window: binding, the no-answer paths, the reset-and-send opener and closing
 // in the middle of a transfer.
 #include "app/main_window.h"
+#include "close_mid_transfer.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "link_fixture.h"
@@ -169,35 +170,12 @@ TEST_F(OptionsWindow, ResetAndSendSendsNothingAfterAnIncompleteRead) {
 }
 
 TEST_F(OptionsWindow, ClosingOrDeletingTheMainWindowMidTransferIsSafe) {
-  sim->SetAnswerDelay(3 * kTickMs);
-  for (const int mode : {0, 1, 2}) { // close the window during a read, during a send; delete the main window
-    SCOPED_TRACE(mode);
-    // The answer to the command the previous round stopped at is still on its way: let it
-    // arrive and go, as the next transfer must not take it for one of its own answers.
-    WaitFor([] { return false; }, 6);
-    glb->FlushInput();
-    if (!main) main = std::make_unique<TFormMain>(*glb);
-    OpenOptionsWindow(false);
-    QPointer<TFormOption> w = Window();
-    ASSERT_TRUE(w);
-    sim->ClearTranscript();
-    QObject::connect(sim.get(), &TSimInstrument::CommandReceived, w, [&](const QByteArray &command) {
-      if (!command.startsWith("R181") && !command.startsWith("W181")) return;
-      QTimer::singleShot(0, w, [&] {
-        if (mode == 2)
-          main.reset();
-        else if (w)
-          w->close();
-      });
-    });
-    if (mode == 1)
-      w->BtSendClick();
-    else
-      w->BtRefreshClick();
-    Settle();
-    EXPECT_FALSE(w);
-    EXPECT_FALSE(Window());
-    EXPECT_FALSE(glb->Busy);
-    EXPECT_FALSE(sim->Commands().contains("W18489031"));
-  }
+  TMidTransferCheck check;
+  check.Open = OpenOptionsWindow;
+  check.Trigger = [](const QByteArray &command) {
+    return command.startsWith("R181") || command.startsWith("W181");
+  };
+  check.NothingMore = [](const QByteArrayList &commands) { EXPECT_FALSE(commands.contains("W18489031")); };
+  check.Wait = [this](int ticks) { WaitFor([] { return false; }, ticks); };
+  ExpectClosingMidTransferIsSafe<TFormOption>(*sim, *glb, main, kTickMs, check);
 }
