@@ -8,7 +8,7 @@
 //            history for 16 slots, against the same chart holding one sample per slot
 // Build with -DVT_BENCH=ON (a release build) and run bin/vantorbench_live. It prints
 // figures and exits 0; it asserts nothing.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "app/main_window.h"
 #include "link/glb.h"
 #include "live/online_trend_widget.h"

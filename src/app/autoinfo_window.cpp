@@ -1,8 +1,8 @@
 #include "app/autoinfo_window.h"
-#include "app/handler_guard.h"
+#include "ui/handler_guard.h"
 #include "app/language.h"
 #include "app/main_window.h"
-#include "app/window_geometry_ui.h"
+#include "ui/window_geometry_ui.h"
 #include "link/glb.h"
 #include <QLabel>
 #include <QLinearGradient>

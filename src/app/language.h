@@ -2,15 +2,13 @@
 // The language module's entry for windows: called whenever a window is shown. The language
 // data and the file handling live in app/language_data.h; this side applies texts to
 // widgets and collects them from widgets.
+#include "ui/window_texts.h" // ApplyLanguage: the windows' side of this module
 #include <QByteArray>
 #include <QStringList>
 
 class QWidget;
 class QObject;
 
-// Loads the language settings on the first call, then translates the window (and, in
-// collect mode, collects its texts).
-void ApplyLanguage(QWidget *window);
 
 // Translates one window with its section of the language data: the main window (the one
 // with the "Language1" menu) first receives its language menu; in collect mode the window's

@@ -3,8 +3,8 @@
 // Components are found by objectName among the window's own descendants: the walk does not
 // enter other windows (MDI child windows inside the main window, dialogs parented to a
 // window), so a main window's "Label1" is never confused with a child window's.
-#include "app/components_ui.h"
-#include "app/handler_guard.h"
+#include "ui/components_ui.h"
+#include "ui/handler_guard.h"
 #include "app/language.h"
 #include "app/language_data.h"
 #include "app/language_window.h"
@@ -343,10 +343,16 @@ void TranslateWindow(QWidget *window) {
   }
 }
 
-void ApplyLanguage(QWidget *window) {
+namespace {
+// Loads the language settings on the first call, then translates the window (and, in
+// collect mode, collects its texts). Installed for every window at program start.
+void ApplyLanguageToWindow(QWidget *window) {
   if (!LanguageState().Loaded) ReloadLanguageSettings();
   TranslateWindow(window);
 }
+
+[[maybe_unused]] const bool gInstalled = (InstallLanguageModule({ApplyLanguageToWindow, CurrentLanguageName}), true);
+} // namespace
 
 void ChooseLanguage(const QByteArray &name, int number, QWidget *mainWindow) {
   TLanguageState &state = LanguageState();

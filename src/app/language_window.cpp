@@ -1,5 +1,5 @@
 #include "app/language_window.h"
-#include "app/handler_guard.h"
+#include "ui/handler_guard.h"
 #include "app/language_data.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"

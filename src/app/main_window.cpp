@@ -1,10 +1,10 @@
 #include "app/main_window.h"
-#include "app/child_window.h"
-#include "app/handler_guard.h"
-#include "app/info_window.h"
+#include "ui/child_window.h"
+#include "ui/handler_guard.h"
+#include "ui/info_window.h"
 #include "app/language.h"
 #include "app/openers_ui.h"
-#include "app/placement_ui.h"
+#include "ui/placement_ui.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
@@ -155,6 +155,7 @@ void TShape::paintEvent(QPaintEvent *) {
 
 TFormMain::TFormMain(TGlb &glb, QWidget *parent) : QMainWindow(parent), glb_(glb) {
   gMain = this;
+  SetInstance(this);
   setObjectName("FormMain");
   setWindowIcon(ProgramIcon());
   setMinimumSize(ScaleToScreen(695), ScaleToScreen(430));
@@ -190,6 +191,7 @@ TFormMain::TFormMain(TGlb &glb, QWidget *parent) : QMainWindow(parent), glb_(glb
 
 TFormMain::~TFormMain() {
   if (gMain == this) gMain = nullptr;
+  if (TShell::Instance() == this) SetInstance(nullptr);
   closeRetry_.stop();
   // A child window whose transfer is still waiting further down the stack must outlive
   // this frame: take it out, close it (it hides and asks the transfer to stop) and let it
@@ -627,12 +629,7 @@ bool TFormMain::TransferRunning() const {
 
 // --- Free functions ---------------------------------------------------------------------------
 
-bool BreakAtNoAnswer() { return gMain ? gMain->BreakAtNoAnswer() : true; }
-
-void CascadeWindows(QWidget *window) {
-  if (gMain) gMain->CascadeWindows(window);
-}
-
-void AddChildWindow(TChildWindow *window) {
-  if (gMain) gMain->Mdi()->addSubWindow(window);
+void TFormMain::ShowLinkState(const QByteArray &caption, const QColor &lamp) {
+  LabelRs232->setText(FromCp1252(caption));
+  Shapers232out->SetBrushColor(lamp);
 }

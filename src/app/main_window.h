@@ -2,6 +2,7 @@
 // TFormMain: the program's frame. A multiple-document window whose client area holds the
 // child windows, with the tool bar, the main menu, the link's status area (caption, two
 // lamps, progress gauge) and the message tables.
+#include "ui/shell.h"
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -37,7 +38,7 @@ private:
   QColor brush_;
 };
 
-class TFormMain : public QMainWindow {
+class TFormMain : public QMainWindow, public TShell {
   Q_OBJECT
 public:
   explicit TFormMain(TGlb &glb, QWidget *parent = nullptr);
@@ -45,16 +46,18 @@ public:
 
   static TFormMain *Instance();
   TGlb &Glb() const { return glb_; }
-  QMdiArea *Mdi() const { return mdi_; }
+  QMdiArea *Mdi() const override { return mdi_; }
+  QWidget *ShellWindow() override { return this; }
+  void ShowLinkState(const QByteArray &caption, const QColor &lamp) override;
 
   // "Break at no answer": windows close after a failed answer while it is checked.
-  bool BreakAtNoAnswer() const;
+  bool BreakAtNoAnswer() const override;
   void SetBreakAtNoAnswer(bool on);
 
   // Places the visible child windows on a diagonal, 20 pixels a step, the given one last;
   // the given window also moves to the end of the order for later calls. Windows with a
   // Tag other than 0 and hidden windows are left alone.
-  void CascadeWindows(QWidget *window);
+  void CascadeWindows(QWidget *window) override;
   // The main window's own pause: ticks of Timer1 (100 ms), the event loop running. Ends
   // early when the window closes meanwhile.
   void Wait(int ticks);
@@ -139,7 +142,3 @@ private:
   QTimer closeRetry_; // closes again once a transfer interrupted by quitting has unwound
 };
 
-// "Break at no answer" as the windows see it (true when there is no main window).
-bool BreakAtNoAnswer();
-// CascadeWindows of the main window (nothing when there is none).
-void CascadeWindows(QWidget *window);

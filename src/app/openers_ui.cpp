@@ -2,9 +2,9 @@
 #include "app/file_menu_ui.h"
 #include "app/main_window.h"
 #include "app/paths_dialog.h"
-#include "app/window_registry.h"
-#include "link/comport_dialog.h"
-#include "link/diagnostic_window.h"
+#include "ui/window_registry.h"
+#include "linkwindows/comport_dialog.h"
+#include "linkwindows/diagnostic_window.h"
 #include "link/glb.h"
 
 // Every registered window's menu items and tool buttons, and the dialogs that belong to

@@ -1,6 +1,6 @@
 #include "app/paths_dialog.h"
-#include "app/handler_guard.h"
-#include "app/window_geometry_ui.h"
+#include "ui/handler_guard.h"
+#include "ui/window_geometry_ui.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "common/text_helpers.h"

@@ -1,5 +1,5 @@
 #include "data/chart_dialog.h"
-#include "app/handler_guard.h"
+#include "ui/handler_guard.h"
 #include "common/messages.h"
 #include "data/data_schemas.h"
 #include "data/dbase_table.h"

@@ -3,7 +3,7 @@
 // entries, downloads one by double click and shows it (data table or flow window), saves the
 // selected entries as dBase files, opens stored tables ("Load from file") and clears the
 // memory. It owns the three table objects the data windows show.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "data/memory_model.h"
 #include <memory>
 

@@ -3,7 +3,7 @@
 // table: time, count, gas temperature and average on the left, the list of flow values on
 // the right. It shows the record as it was when ShowFlowData filled it; the CSV export and
 // the chart use the table while the Files window still has it.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 
 class QLabel;
 class QLineEdit;

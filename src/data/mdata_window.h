@@ -3,7 +3,7 @@
 // one row per record. It does not own the table; when the Files window goes, the grid
 // empties. Its store button saves the Files window's selected entries again; beyond that
 // the shown table can be exported as CSV and drawn as a chart.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 
 class QTableView;
 class QToolButton;

@@ -4,7 +4,7 @@
 // flow table), storing a download under a file of the user's, and clearing the memory.
 // The procedures return what happened; the caller tells the user.
 #include "data/dbase_table.h"
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include <QDateTime>
 #include <QList>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "firmware/memory_map_window.h"
-#include "app/handler_guard.h"
-#include "app/window_registry.h"
+#include "ui/handler_guard.h"
+#include "ui/window_registry.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"

@@ -1,7 +1,7 @@
 #pragma once
 // TFormListe ("Speichernutzung"): how much of the instrument's memory the firmware uses,
 // listed from its linker map file. It does not talk to the instrument.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "firmware/memory_map.h"
 #include <functional>
 

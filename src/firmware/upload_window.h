@@ -3,7 +3,7 @@
 // bootloader, "Bootstrap" talks to one started by hand; both read and check the HEX and
 // BIN files first and write every step into the log. During the records a gauge shows how
 // many are sent and how long the rest takes.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "firmware/firmware_upload.h"
 
 class QFrame;

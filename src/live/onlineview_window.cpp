@@ -1,9 +1,9 @@
 #include "live/onlineview_window.h"
-#include "app/components_ui.h"
-#include "app/handler_guard.h"
-#include "app/info_window.h"
-#include "app/main_window.h"
-#include "app/window_registry.h"
+#include "ui/components_ui.h"
+#include "ui/handler_guard.h"
+#include "ui/info_window.h"
+#include "ui/shell.h"
+#include "ui/window_registry.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
@@ -185,10 +185,7 @@ bool TFormOnlineview::IsActiveOnline() const {
 }
 
 void TFormOnlineview::SetMainStatus(const QByteArray &caption, const QColor &lamp) {
-  TFormMain *main = TFormMain::Instance();
-  if (!main) return;
-  main->LabelRs232->setText(FromCp1252(caption));
-  main->Shapers232out->SetBrushColor(lamp);
+  if (TShell *main = TShell::Instance()) main->ShowLinkState(caption, lamp);
 }
 
 // Each activation starts the instrument's online output again; no answer is read. While

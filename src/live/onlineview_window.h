@@ -5,7 +5,7 @@
 // is active, so it never takes a transfer's answers away). The main window's caption and
 // lamp show the link's liveliness. Beyond that: a live trend of the chosen slots and a
 // CSV recording of the values lines.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "live/online_model.h"
 #include "live/online_recorder.h"
 #include "live/trend_history.h"

@@ -3,7 +3,7 @@
 // row, and the reading of all 64 rows (optionally at the fast line speed, with the port
 // brought back to the normal speed on every way out).
 #include "live/screen_protocol.h"
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include <QByteArray>
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // enlarged (each dot a 2 x 2 block inside a 10-pixel margin and a frame), copies it to the
 // clipboard, saves it as PNG, and can read it again every few seconds. "Fast" reads at
 // 115200 baud; the port is back at 9600 baud after every reading.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "live/screen_dump.h"
 #include <QImage>
 

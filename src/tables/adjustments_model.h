@@ -2,7 +2,7 @@
 // The instrument's general settings: clock, backlight, standby, key beep, automatic pump,
 // unit of the mg values, NOx factor, pressure damping, condensing-boiler mode and display
 // language. Wire encoding, the ".atb" table file, and the read and send procedures.
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDateTime>

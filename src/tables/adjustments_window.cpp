@@ -1,6 +1,6 @@
 #include "tables/adjustments_window.h"
-#include "app/handler_guard.h"
-#include "app/window_registry.h"
+#include "ui/handler_guard.h"
+#include "ui/window_registry.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/str_holder.h"

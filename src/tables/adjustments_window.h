@@ -5,7 +5,7 @@
 // the computer's. After each transfer the date and time (the instrument's after a read,
 // the computer's after a send) stays visible for ten ticks of Timer1.
 #include "tables/adjustments_model.h"
-#include "tables/table_window.h"
+#include "ui/table_window.h"
 #include <QScopeGuard>
 #include <functional>
 

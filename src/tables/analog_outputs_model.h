@@ -2,7 +2,7 @@
 // The four analog output channels: for each the measured quantity it carries (the signal)
 // and the value at full scale (the scale, one of the entries of the signal's scale list).
 #include "tables/analog_outputs_protocol.h"
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include <QByteArray>
 #include <QByteArrayList>
 #include <array>

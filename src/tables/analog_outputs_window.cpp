@@ -1,6 +1,6 @@
 #include "tables/analog_outputs_window.h"
-#include "app/handler_guard.h"
-#include "app/window_registry.h"
+#include "ui/handler_guard.h"
+#include "ui/window_registry.h"
 #include "common/quantity_catalogue.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"

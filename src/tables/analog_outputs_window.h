@@ -3,7 +3,7 @@
 // (the value that gives 20 mA). The settings live in the window's lists; the model's
 // channel values are read from them and put back into them.
 #include "tables/analog_outputs_model.h"
-#include "tables/table_window.h"
+#include "ui/table_window.h"
 #include <array>
 
 class QComboBox;

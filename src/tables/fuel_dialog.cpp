@@ -1,7 +1,7 @@
 #include "tables/fuel_dialog.h"
-#include "app/handler_guard.h"
-#include "app/language.h"
-#include "app/window_geometry_ui.h"
+#include "ui/handler_guard.h"
+#include "ui/window_texts.h"
+#include "ui/window_geometry_ui.h"
 #include "common/text_helpers.h"
 #include "common/win1252.h"
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #include "tables/fuel_grid_widget.h"
-#include "app/handler_guard.h"
+#include "ui/handler_guard.h"
 #include "common/win1252.h"
 #include <QApplication>
 #include <QDrag>

@@ -2,7 +2,7 @@
 // The two grids of the fuel window and its trash can: a table model over a list of fuel
 // records with the column formats, a grid that drags its current row and accepts rows
 // dragged from one other grid only, and a picture that takes rows dropped on it.
-#include "app/components_ui.h"
+#include "ui/components_ui.h"
 #include "tables/fuel_model.h"
 #include <QAbstractTableModel>
 #include <QPointer>

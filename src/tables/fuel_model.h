@@ -3,7 +3,7 @@
 // window (drop, delete, move, new entry) as plain functions, the ".ftb" files, the fuel
 // files of the program folder's "Default" folder and the transfers to and from the
 // instrument.
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -1,8 +1,7 @@
 #include "tables/fuel_window.h"
-#include "app/handler_guard.h"
-#include "app/language.h"
-#include "app/language_data.h"
-#include "app/window_registry.h"
+#include "ui/handler_guard.h"
+#include "ui/window_texts.h"
+#include "ui/window_registry.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
@@ -170,7 +169,7 @@ TFormBrennstoffe::TFormBrennstoffe() : TTableWindow("FormBrennstoffe", "FuelTabl
 
 void TFormBrennstoffe::LoadStandardFuels() {
   TFuelTable standard;
-  const QString path = ProgramFile(PredefinedFuelFile(ToCp1252(CurrentLanguageName())));
+  const QString path = ProgramFile(PredefinedFuelFile(ToCp1252(UserLanguageName())));
   const bool ok = ReadFuelFile(path, standard);
   tableStandard_ = ok ? standard : TFuelTable();
   standardModel_->Reset();

@@ -5,7 +5,7 @@
 // default table is loaded through the country selection; the table is read from and sent
 // to the instrument.
 #include "tables/fuel_model.h"
-#include "tables/table_window.h"
+#include "ui/table_window.h"
 
 class QLabel;
 class QMenu;

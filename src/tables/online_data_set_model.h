@@ -8,7 +8,7 @@
 // any other number: such a code is shown as an empty row and is kept until the next edit,
 // which, like every edit, turns each row that shows no quantity into 255.
 #include "tables/online_data_set_protocol.h"
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include <QByteArray>
 #include <QByteArrayList>
 #include <array>

@@ -1,8 +1,8 @@
 #include "tables/online_data_set_window.h"
-#include "app/components_ui.h"
-#include "app/handler_guard.h"
-#include "app/main_window.h"
-#include "app/window_registry.h"
+#include "ui/components_ui.h"
+#include "ui/handler_guard.h"
+#include "ui/shell.h"
+#include "ui/window_registry.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
@@ -233,7 +233,7 @@ void TFormOnline::ShowDropResult(TDropResult result) {
 void OpenOnlineDataSetWindow(bool applyDefaults) { OpenTableWindow<TFormOnline>(applyDefaults); }
 
 bool BringChildWindowToFront(const char *className) {
-  TFormMain *main = TFormMain::Instance();
+  TShell *main = TShell::Instance();
   if (!main) return false;
   for (QMdiSubWindow *window : main->Mdi()->subWindowList()) {
     auto *child = qobject_cast<TChildWindow *>(window);

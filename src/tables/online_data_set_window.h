@@ -4,7 +4,7 @@
 // (listboxdw) onto the set (ListBox1), moved within it, and dragged into the waste bin
 // (Image1) to remove them; what each drop does is decided by the model's drop rules.
 #include "tables/online_data_set_model.h"
-#include "tables/table_window.h"
+#include "ui/table_window.h"
 
 class QListWidget;
 class QListWidgetItem;

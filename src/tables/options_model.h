@@ -4,7 +4,7 @@
 //
 // The serial number is printed as "KR" + year letter + month letter + "-" + four digits
 // (KRWC-0123) and stored by the instrument as the number YYMMNNNN (05030123).
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include <QByteArray>
 
 // Month 1..12 by position (G and I are not used).

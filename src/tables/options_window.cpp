@@ -1,6 +1,6 @@
 #include "tables/options_window.h"
-#include "app/handler_guard.h"
-#include "app/window_registry.h"
+#include "ui/handler_guard.h"
+#include "ui/window_registry.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"

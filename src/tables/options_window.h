@@ -2,7 +2,7 @@
 // TFormOption: the instrument's serial number (in its text and number forms) and option
 // settings. It reads and sends them; it has no table file and no info picture.
 #include "tables/options_model.h"
-#include "tables/table_window.h"
+#include "ui/table_window.h"
 
 class QCheckBox;
 class QComboBox;

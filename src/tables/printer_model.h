@@ -7,7 +7,7 @@
 // row map and section bounds, the drop and trash rules, the ".ptb" table file and the
 // read, send and test-print plans.
 #include "tables/printer_protocol.h"
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // rows onto it, moved within it and thrown into the trash, and the head and foot lines are
 // edited by clicking them. The third table is read, stored and sent unchanged.
 #include "tables/printer_model.h"
-#include "tables/table_window.h"
+#include "ui/table_window.h"
 #include <optional>
 
 class QFrame;

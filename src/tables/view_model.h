@@ -4,7 +4,7 @@
 // six rows of a gas table (gas rows 0..5) in places 1 to 6, places 7 and 8 are kept but not
 // shown. Wire encoding, the places under a point of the preview, the drop rules, the ".vtb"
 // table file and the read and send plans.
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include "tables/view_protocol.h"
 #include <QByteArray>
 #include <QByteArrayList>

@@ -1,13 +1,13 @@
 #include "tables/view_window.h"
-#include "app/handler_guard.h"
-#include "app/window_registry.h"
+#include "ui/handler_guard.h"
+#include "ui/window_registry.h"
 #include "common/messages.h"
 #include "common/quantity_catalogue.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
-#include "tables/drag_widget.h"
+#include "ui/drag_widget.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // preview that imitates the instrument's display; its places are filled by dragging rows
 // of the quantity list (pages 1 to 4) or the gas list (pages 5 and 6) onto it and emptied
 // by dragging them to the waste bin.
-#include "tables/table_window.h"
+#include "ui/table_window.h"
 #include "tables/view_model.h"
 
 class QButtonGroup;

@@ -2,7 +2,7 @@
 // editor, the country selection, the transfers' messages, apply-defaults mode and closing
 // in the middle of a transfer.
 #include "app/main_window.h"
-#include "app/window_registry.h"
+#include "ui/window_registry.h"
 #include "close_mid_transfer.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"

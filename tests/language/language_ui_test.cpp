@@ -1,6 +1,6 @@
 // Language texts on real widgets: applying lines, collecting texts, the language menu, the
 // start-up switches end to end and the editor.
-#include "app/components_ui.h"
+#include "ui/components_ui.h"
 #include "app/language.h"
 #include "app/language_data.h"
 #include "app/language_window.h"

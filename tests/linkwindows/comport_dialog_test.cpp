@@ -3,7 +3,7 @@
 // test is waiting for the instrument.
 #include "app/main_window.h"
 #include "common/text_helpers.h"
-#include "link/comport_dialog.h"
+#include "linkwindows/comport_dialog.h"
 #include "link/settings.h"
 #include "link_fixture.h"
 #include <QApplication>

@@ -3,7 +3,7 @@
 // exchange.
 #include "app/main_window.h"
 #include "common/text_helpers.h"
-#include "link/diagnostic_window.h"
+#include "linkwindows/diagnostic_window.h"
 #include "link_fixture.h"
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>

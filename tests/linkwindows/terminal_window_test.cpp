@@ -1,9 +1,9 @@
 // The terminal against the simulated instrument: what a send puts on the wire, into the
 // transcript and into the history, what it shows of the bytes received, and that it leaves
 // the port alone while another window is active.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "app/main_window.h"
-#include "link/terminal_window.h"
+#include "linkwindows/terminal_window.h"
 #include "link_fixture.h"
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "app/autoinfo_window.h"
 #include "app/file_menu_ui.h"
 #include "app/main_window.h"
-#include "app/window_registry.h"
+#include "ui/window_registry.h"
 #include "common/messages.h"
 #include "link_fixture.h"
 #include "tables/adjustments_window.h"

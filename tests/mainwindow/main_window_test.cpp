@@ -1,9 +1,9 @@
 // The main window: menu enabling by child windows, cascading, size rules, the remembered
 // "Break at no answer", the reset of the stored settings, the status area driven by the
 // link, the program information box, and quitting or deleting it during a transfer.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "app/collect_texts_ui.h"
-#include "app/info_window.h"
+#include "ui/info_window.h"
 #include "app/language.h"
 #include "app/language_data.h"
 #include "app/main_window.h"

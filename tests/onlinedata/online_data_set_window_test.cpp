@@ -1,6 +1,6 @@
 // The online data set window offscreen against the simulated instrument: rows, drops
 // through the window's drop targets, files, the no-answer path and closing mid-transfer.
-#include "app/components_ui.h"
+#include "ui/components_ui.h"
 #include "app/main_window.h"
 #include "close_mid_transfer.h"
 #include "common/messages.h"

@@ -1,7 +1,7 @@
 // The paths dialog, the automatic-mode banner and the info window, driven offscreen. The
 // modal windows are run for real; a polling timer acts on them once they are up.
 #include "app/autoinfo_window.h"
-#include "app/info_window.h"
+#include "ui/info_window.h"
 #include "app/paths_dialog.h"
 #include "dialog_recorder.h"
 #include "link/glb.h"

@@ -2,7 +2,7 @@
 // The check every table window shares: closing the window while its read (mode 0) or send
 // (mode 1) waits for an answer, or deleting the main window meanwhile (mode 2), leaves no
 // window behind, frees the link and sends nothing more than the check allows.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "app/main_window.h"
 #include "link/glb.h"
 #include "sim/sim_instrument.h"

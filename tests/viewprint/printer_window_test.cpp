@@ -3,7 +3,7 @@
 // their different failure rules, file errors, the unattended opener and closing mid-transfer.
 #include "common/messages.h"
 #include "common/text_helpers.h"
-#include "tables/drag_widget.h"
+#include "ui/drag_widget.h"
 #include "tables/printer_window.h"
 #include "window_fixture.h"
 #include <QListWidget>

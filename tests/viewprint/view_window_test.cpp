@@ -3,7 +3,7 @@
 // closing in the middle of a transfer.
 #include "common/messages.h"
 #include "common/text_helpers.h"
-#include "tables/drag_widget.h"
+#include "ui/drag_widget.h"
 #include "tables/view_window.h"
 #include "window_fixture.h"
 #include <QApplication>

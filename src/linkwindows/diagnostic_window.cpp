@@ -1,7 +1,7 @@
-#include "link/diagnostic_window.h"
-#include "app/handler_guard.h"
-#include "app/language.h"
-#include "app/main_window.h"
+#include "linkwindows/diagnostic_window.h"
+#include "ui/handler_guard.h"
+#include "ui/window_texts.h"
+#include "ui/shell.h"
 #include "common/text_helpers.h"
 #include "common/win1252.h"
 #include "link/glb.h"
@@ -56,7 +56,7 @@ void TFormDiagnostic::hideEvent(QHideEvent *event) {
 TFormDiagnostic *DiagnosticWindow(TGlb &glb) {
   static QPointer<TFormDiagnostic> window;
   if (window && window->Glb() != &glb) delete window.data(); // a link of an earlier run
-  if (!window) window = new TFormDiagnostic(glb, TFormMain::Instance());
+  if (!window) window = new TFormDiagnostic(glb, ShellWindow());
   return window;
 }
 

@@ -1,6 +1,6 @@
-#include "data/data_toolbar_ui.h"
-#include "app/components_ui.h"
-#include "app/info_window.h"
+#include "ui/data_toolbar_ui.h"
+#include "ui/components_ui.h"
+#include "ui/info_window.h"
 #include "common/win1252.h"
 #include <QHBoxLayout>
 #include <QMenu>

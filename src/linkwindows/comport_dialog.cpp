@@ -1,8 +1,8 @@
-#include "link/comport_dialog.h"
-#include "app/handler_guard.h"
-#include "app/language.h"
-#include "app/main_window.h"
-#include "app/window_geometry_ui.h"
+#include "linkwindows/comport_dialog.h"
+#include "ui/handler_guard.h"
+#include "ui/window_texts.h"
+#include "ui/shell.h"
+#include "ui/window_geometry_ui.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
@@ -182,6 +182,6 @@ void RunPortSelection(TGlb &glb, TFormComport &dialog) {
 
 TFormComport &PortSelectionWindow() {
   static QPointer<TFormComport> window;
-  if (!window) window = new TFormComport(TFormMain::Instance());
+  if (!window) window = new TFormComport(ShellWindow());
   return *window;
 }

@@ -2,7 +2,7 @@
 // TFormTerminal: type command lines, send them to the instrument, and watch every line it
 // sends back. The window reads the port itself, and only while it is the active window:
 // otherwise the bytes stay in the driver for whichever wait of the link runs next.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include <QByteArray>
 
 class QComboBox;

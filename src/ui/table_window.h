@@ -10,9 +10,9 @@ struct TNoAnswerRule {
   bool CloseOnLoginFailure = false; // a failed login closes whatever "Break at no answer" says
   bool StayOpen = false;            // the window stays open whatever "Break at no answer" says
 };
-#include "app/child_window.h"
-#include "app/main_window.h"
-#include "tables/table_transfer.h"
+#include "ui/child_window.h"
+#include "ui/shell.h"
+#include "link/transfer_plan.h"
 #include <QPointer>
 
 class QPushButton;

@@ -3,7 +3,7 @@
 // whose rows are dragged at the first press, a picture canvas that shows a preview and
 // takes drops, and the waste bin. What a drop does is decided by the window (through the
 // callbacks), which leaves the table change to its model.
-#include "app/components_ui.h"
+#include "ui/components_ui.h"
 #include <QImage>
 #include <QListWidget>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/components_ui.h"
+#include "ui/components_ui.h"
 #include <QPainter>
 
 QPixmap InfoSignPixmap(int width, int height) {

@@ -1,4 +1,4 @@
-#include "tables/drag_widget.h"
+#include "ui/drag_widget.h"
 #include "common/win1252.h"
 #include <QDrag>
 #include <QDragEnterEvent>

@@ -1,4 +1,4 @@
-#include "app/placement_ui.h"
+#include "ui/placement_ui.h"
 #include "link/settings.h"
 #include <QSettings>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "app/child_window.h"
-#include "app/handler_guard.h"
-#include "app/language.h"
-#include "app/placement_ui.h"
+#include "ui/child_window.h"
+#include "ui/handler_guard.h"
+#include "ui/window_texts.h"
+#include "ui/placement_ui.h"
 #include "link/glb.h"
 #include <QApplication>
 #include <QCloseEvent>

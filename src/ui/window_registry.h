@@ -4,7 +4,7 @@
 // collected, how the File menu loads and saves with it, and its place in one-step
 // initialize. The openers, text collection, the File menu and one-step initialize all walk
 // this list; a new window adds one TWindowRegistration beside its own code and nothing else.
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include <QList>
 #include <QString>
 #include <QStringList>

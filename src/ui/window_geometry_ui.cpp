@@ -1,4 +1,4 @@
-#include "app/window_geometry_ui.h"
+#include "ui/window_geometry_ui.h"
 #include "common/text_helpers.h"
 #include <QScreen>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "tables/table_transfer.h"
+#include "link/transfer_plan.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "link/command_set.h"

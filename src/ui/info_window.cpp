@@ -1,7 +1,7 @@
-#include "app/info_window.h"
-#include "app/components_ui.h"
-#include "app/handler_guard.h"
-#include "app/language.h"
+#include "ui/info_window.h"
+#include "ui/components_ui.h"
+#include "ui/handler_guard.h"
+#include "ui/window_texts.h"
 #include "common/text_helpers.h"
 #include "common/win1252.h"
 #include <QApplication>
