@@ -27,7 +27,7 @@ _CHECK = [
     "der Datensatz ist zu kurz",
     "die Länge des Datensatzes passt nicht zu seiner Byteanzahl %1",
     "Prüfsumme %1, die Bytes des Datensatzes ergeben %2",
-    "Datensatztyp %1 ist weder Daten (00) noch Ende (01)",
+    "Datensatztyp %1 ist weder Daten (00) noch Ende (01) noch Adresse (02 bis 05)",
     "die Daten von %1 bis %2 liegen jenseits der 64 KiB des Geräts",
     "nach dem Endedatensatz folgt ein Datensatz",
     "die letzte Zeile ist nicht der Endedatensatz :00000001FF",
@@ -43,6 +43,9 @@ _CHECK = [
     "%1 Zeilen nach der Symboltabelle sind zu kurz für ein Symbol",
     "... und %1 weitere",
     "%1: %2",
+    "ein Datensatz vom Typ %1 enthält %2 Byte statt %3",
+    "die Basisadresse %2 (Typ %1) legt die Daten jenseits der 64 KiB des Geräts",
+    "Verbindung verloren nach %1 von %2 Datensätzen: das Gerät wartet in seinem Bootloader; erneut laden mit \"Bootstrap\"",
 ]
 
 GERMAN = {

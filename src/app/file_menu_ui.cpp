@@ -15,7 +15,6 @@
 #include <QScopeGuard>
 
 namespace {
-constexpr int kAllFiles = 7;
 constexpr int kPauseTicks = 5; // half a second between two windows of one-step initialize
 const char kOnlineDisplay[] = "TFormOnlineview";
 

@@ -9,6 +9,7 @@
 #include "app/language.h"
 #include "app/language_window.h"
 #include "app/main_window.h"
+#include "app/start_options.h"
 #include "app/message_box_dialog.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
@@ -64,32 +65,12 @@ void ScheduleScreenshot(TFormMain &main, const QString &fileName) {
   });
 }
 
-struct TStartOptions {
-  QCommandLineOption Help {{"h", "help"}, "Show this help."};
-  QCommandLineOption Simulate {
-      "simulate", "Run against a built-in simulated instrument on the configured port (nothing is stored)."};
-  QCommandLineOption Screenshot {"screenshot", "Save a picture of the main window to <file> and quit.",
-                                 "file"};
-  QCommandLineOption CollectTexts {
-      "collect-texts", "With -CL: collect the texts of every window into <file> and quit.", "file"};
-};
-
 // Other arguments are left alone: the language module reads its own switches.
 void ParseArguments(QCommandLineParser &parser, TStartOptions &options, const QStringList &arguments) {
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription("VantorTools NT: service and data tool for the flue-gas analyser.");
-  options.Screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
-  options.CollectTexts.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOption(options.Help);
-  parser.addOption(options.CollectTexts);
-  parser.addOption(options.Simulate);
-  parser.addOption(options.Screenshot);
-  parser.parse(arguments);
+  ParseStartOptions(parser, options, arguments);
   // The language module reads the arguments too; it must not take ours for its own.
   QStringList flags, withValue;
-  for (const QCommandLineOption *option :
-       {&options.Help, &options.Simulate, &options.Screenshot, &options.CollectTexts})
-    (option->valueName().isEmpty() ? flags : withValue) << option->names();
+  StartSwitchNames(options, flags, withValue);
   SetProgramSwitches(flags, withValue);
 }
 

@@ -16,12 +16,7 @@ int Read(TGlb &glb, const QString &path) {
   if (!result.Complete()) return CliFail(result.Problem(glb));
   // The file holds list indexes: a scale of the instrument that is no entry of its list
   // cannot be stored, and a file without it would send another scale back.
-  for (int k = 0; k < AnalogOutputsWire::kChannelCount; ++k) {
-    const TAnalogChannel &channel = outputs.Channels[size_t(k)];
-    if (channel.ScaleIndex < 0 && !ScaleList(channel.Signal).isEmpty())
-      return CliFail("Channel " + QByteArray::number(k + 1) + ": the scale " + channel.ReadScale +
-                     " is not in the scale list of its signal");
-  }
+  if (const QByteArray problem = UnsavableChannel(outputs); !problem.isEmpty()) return CliFail(problem);
   if (!WriteAnalogOutputsFile(path, outputs)) return CliFail(kWriteError + ": " + path.toLocal8Bit());
   return 0;
 }
@@ -29,6 +24,10 @@ int Read(TGlb &glb, const QString &path) {
 int Send(TGlb &glb, const QString &path) {
   TAnalogOutputs outputs;
   if (!ReadAnalogOutputsFile(path, outputs)) return CliFail(kReadError + ": " + path.toLocal8Bit());
+  // What a later read could not save is not sent either ("-1;-1" would leave a channel
+  // without its signal).
+  if (const QByteArray problem = UnsavableChannel(outputs); !problem.isEmpty())
+    return CliFail(path.toLocal8Bit() + ": " + problem);
   if (!CliOpenPort(glb)) return 1;
   TTransferPlan plan = SendAnalogOutputsPlan(outputs);
   for (TTransferBlock &block : plan.Blocks) block.Decisive = true;

@@ -23,15 +23,16 @@ int Upload(TCliContext &c) {
     if (const TUploadFiles files = PrepareUpload(hexPath, {}); !files.Error.isEmpty())
       return CliFail(files.Error);
     if (!CliOpenPort(c.Glb)) return 1;
-    QByteArray last;
+    // The log goes to stdout as it comes; the message that ends a failed upload only to
+    // stderr, once.
+    QByteArray failure;
     TUploadSink sink;
-    sink.Log = [&last](const QByteArray &line) {
-      last = line;
-      CliPrint(line);
-    };
+    sink.Log = [](const QByteArray &line) { CliPrint(line); };
+    sink.Failure = [&failure](const QByteArray &line) { failure = line; };
     const TUploadOutcome outcome =
         UploadFirmware(c.Glb, hexPath, bootstrap ? TUploadWay::Bootstrap : TUploadWay::Load, sink);
-    return outcome == TUploadOutcome::Done ? 0 : CliFail(last);
+    if (outcome == TUploadOutcome::Done) return 0;
+    return CliFail(failure);
   } catch (const ProgramError &e) {
     return CliFail(e.Message());
   }

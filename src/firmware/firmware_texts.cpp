@@ -9,7 +9,7 @@ QByteArrayList BuiltIn() {
       "the record is too short",
       "the record's length does not match its byte count %1",
       "checksum %1, the record's bytes give %2",
-      "record type %1 is neither data (00) nor end (01)",
+      "record type %1 is none of data (00), end (01) or address (02 to 05)",
       "the data from %1 to %2 lie beyond the instrument's 64 KiB",
       "a record follows the end record",
       "the last line is not the end record :00000001FF",
@@ -25,6 +25,10 @@ QByteArrayList BuiltIn() {
       "%1 lines after the symbol table are too short to hold a symbol",
       "... and %1 more",
       "%1: %2",
+      "a record of type %1 carries %2 bytes instead of %3",
+      "the address base %2 (type %1) puts the data beyond the instrument's 64 KiB",
+      "Line lost after %1 of %2 records: the instrument waits in its bootloader; upload again with "
+      "\"Bootstrap\"",
   };
 }
 QByteArrayList gTexts = BuiltIn();

@@ -29,6 +29,9 @@ enum TFirmwareText {
   kFwMapShortLines,  // %1 number of lines
   kFwMapMore,        // %1 number of further problems
   kFwFileUnreadable, // %1 file name, %2 system's reason
+  kFwTypeLength,     // %1 record type, %2 its byte count, %3 the count of the type
+  kFwBase,           // %1 record type, %2 the address base
+  kFwLineLost,       // %1 records sent, %2 of
   kFwTextCount
 };
 

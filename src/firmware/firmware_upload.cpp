@@ -22,6 +22,14 @@ void Log(const TUploadSink &sink, const QByteArray &line) {
   if (sink.Log) sink.Log(line);
 }
 
+// The message that ends an upload without success.
+void LogFailure(const TUploadSink &sink, const QByteArray &line) {
+  if (sink.Failure)
+    sink.Failure(line);
+  else
+    Log(sink, line);
+}
+
 // A fixed pause that keeps the user interface running; a stop request (Abort) ends it early.
 void Pause(TGlb &glb, int milliseconds) {
   QElapsedTimer elapsed;
@@ -84,7 +92,7 @@ public:
     waited.start();
     for (;;) {
       const qint64 over = QueuedBytes() + bytes - kRecordLeadBytes;
-      if (over <= 0 || glb_.Abort || waited.elapsed() > 2000) return;
+      if (over <= 0 || glb_.Abort || glb_.Serial.LineLost() || waited.elapsed() > 2000) return;
       const int ms = int(std::max<qint64>(1, over * byteNs_ / 1'000'000));
       QTimer::singleShot(ms, Qt::PreciseTimer, &glb_, [] {});
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -112,8 +120,11 @@ private:
   qint64 freeAtNs_ = 0;
 };
 
-// Steps 11 to 13 of the exchange: all records, one after another.
-bool SendRecords(TGlb &glb, const QByteArrayList &records, const TUploadSink &sink) {
+enum class TRecordsEnd { Sent, Stopped, LineLost };
+
+// Steps 11 to 13 of the exchange: all records, one after another. A hang-up ends them at
+// once: pacing the rest into a dead line only kept the user waiting for a wrong "sent".
+TRecordsEnd SendRecords(TGlb &glb, const QByteArrayList &records, const TUploadSink &sink) {
   glb.BeginTransfer("Upload", int(records.size()));
   glb.Drain();
   QList<QByteArray> wire;
@@ -139,10 +150,15 @@ bool SendRecords(TGlb &glb, const QByteArrayList &records, const TUploadSink &si
     pacer.MakeRoom(int(bytes.size()));
     if (glb.Abort) {
       report();
-      Log(sink, FirmwareText(kFwStopped));
-      return false;
+      LogFailure(sink, FirmwareText(kFwStopped));
+      return TRecordsEnd::Stopped;
     }
-    glb.Serial.WriteBuffer(bytes.constData(), int(bytes.size()));
+    if (!glb.Serial.LineLost()) glb.Serial.WriteBuffer(bytes.constData(), int(bytes.size()));
+    if (glb.Serial.LineLost()) {
+      report();
+      LogFailure(sink, FirmwareText(kFwLineLost, {QByteArray::number(sent), QByteArray::number(total)}));
+      return TRecordsEnd::LineLost;
+    }
     pacer.Sent(int(bytes.size()));
     bytesLeft -= bytes.size();
     ++sent;
@@ -155,14 +171,14 @@ bool SendRecords(TGlb &glb, const QByteArrayList &records, const TUploadSink &si
   Log(sink, QByteArray::number(records.size()) + " " + StrMessage(Msg::LinesSent));
   // The wait for the final bytes counts from when the records have left the driver.
   pacer.WaitQueueEmpty();
-  return true;
+  return TRecordsEnd::Sent;
 }
 
 TUploadOutcome Exchange(TGlb &glb, const QByteArrayList &records, const TUploadSink &sink) {
   TTransferBracket bracket(glb, {}, 30);
   TSlowSpeedOnExit slowOnExit(glb);
   auto fail = [&](int item) {
-    Log(sink, StrError(item));
+    LogFailure(sink, StrError(item));
     return glb.Abort ? TUploadOutcome::Stopped : TUploadOutcome::Failed;
   };
 
@@ -193,7 +209,11 @@ TUploadOutcome Exchange(TGlb &glb, const QByteArrayList &records, const TUploadS
   if (!ReadOneByte(glb) || glb.LastByte != Boot::kErased) return fail(Err::MemoryNotCleared);
   Log(sink, StrError(Err::MemoryCleared));
 
-  if (!SendRecords(glb, records, sink)) return TUploadOutcome::Stopped;
+  switch (SendRecords(glb, records, sink)) {
+  case TRecordsEnd::Sent: break;
+  case TRecordsEnd::Stopped: return TUploadOutcome::Stopped;
+  case TRecordsEnd::LineLost: return TUploadOutcome::Failed;
+  }
 
   if (!glb.WaitByte(kFinalByteTicks) || glb.Abort) return fail(Err::ChecksumPart1);
   if (!ReadOneByte(glb)) return fail(Err::ChecksumPart2);
@@ -211,7 +231,7 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
   auto refuse = [&](const QByteArray &message, TUploadFiles::TProblem problem) {
     f.Error = message;
     f.Problem = problem;
-    Log(sink, message);
+    LogFailure(sink, message);
     return f;
   };
 
@@ -263,6 +283,7 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
     return refuse(FirmwareText(kFwFileEmpty, {f.Names.BinName}), TUploadFiles::BinBad);
   }
 
+  lines = BootloaderLines(lines);
   lines.removeLast();
   const qsizetype before = lines.size();
   lines += BinRecords(image);
@@ -275,7 +296,7 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
 
 TUploadOutcome RunBootloaderExchange(TGlb &glb, const QByteArrayList &records, const TUploadSink &sink) {
   if (glb.Busy) {
-    Log(sink, FirmwareText(kFwBusy));
+    LogFailure(sink, FirmwareText(kFwBusy));
     return TUploadOutcome::Refused;
   }
   return Exchange(glb, records, sink);
@@ -284,7 +305,7 @@ TUploadOutcome RunBootloaderExchange(TGlb &glb, const QByteArrayList &records, c
 TUploadOutcome UploadFirmware(TGlb &glb, const QString &hexPath, TUploadWay way, const TUploadSink &sink,
                               TUploadFiles *files) {
   if (glb.Busy) {
-    Log(sink, FirmwareText(kFwBusy));
+    LogFailure(sink, FirmwareText(kFwBusy));
     return TUploadOutcome::Refused;
   }
   if (sink.ClearLog) sink.ClearLog();
@@ -305,7 +326,7 @@ TUploadOutcome UploadFirmware(TGlb &glb, const QString &hexPath, TUploadWay way,
   }
   glb.Drain();
   if (glb.Abort) {
-    Log(sink, FirmwareText(kFwStopped));
+    LogFailure(sink, FirmwareText(kFwStopped));
     return TUploadOutcome::Stopped;
   }
   return RunBootloaderExchange(glb, prepared.Records, sink);

@@ -14,6 +14,8 @@ class TGlb;
 struct TUploadSink {
   std::function<void()> ClearLog;
   std::function<void(const QByteArray &line)> Log;
+  // The message that ends an upload without success; it goes to Log when this is empty.
+  std::function<void(const QByteArray &line)> Failure;
   // Records sent of all records (blank lines not counted) and the seconds the rest needs
   // on the wire.
   std::function<void(int sent, int total, double secondsLeft)> Progress;

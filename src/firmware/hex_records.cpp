@@ -15,6 +15,24 @@ int HexDigit(char c) {
 
 QByteArray Hex2(unsigned v) { return HexByte(v & 0xFF); }
 
+// Record types beyond data and end that common linkers write. The bootloader takes none of
+// them; they are accepted only where they change nothing for a 64 KiB program.
+constexpr int kSegmentBase = 0x02; // extended segment address: base = value * 16
+constexpr int kSegmentStart = 0x03; // start segment address (CS:IP)
+constexpr int kLinearBase = 0x04;   // extended linear address: base = value * 65536
+constexpr int kLinearStart = 0x05;  // start linear address (EIP)
+
+// Data bytes a record of the type carries, -1 for a type not accepted at all.
+int TypeByteCount(int type) {
+  switch (type) {
+  case kSegmentBase:
+  case kLinearBase: return 2;
+  case kSegmentStart:
+  case kLinearStart: return 4;
+  default: return -1;
+  }
+}
+
 // Why a non-blank line is not a good record (empty when it is one). Fills the record's
 // type and address range.
 QByteArray RecordProblem(const QByteArray &line, int &type, int &first, int &length) {
@@ -38,8 +56,19 @@ QByteArray RecordProblem(const QByteArray &line, int &type, int &first, int &len
   type = uchar(bytes[3]);
   first = uchar(bytes[1]) * 256 + uchar(bytes[2]);
   length = count;
-  if (type != Boot::kDataRecord && type != Boot::kEndRecord) return FirmwareText(kFwType, {Hex2(type)});
   if (type == Boot::kEndRecord && count != 0) return FirmwareText(kFwEndData);
+  if (type != Boot::kDataRecord && type != Boot::kEndRecord) {
+    const int expectedCount = TypeByteCount(type);
+    if (expectedCount < 0) return FirmwareText(kFwType, {Hex2(type)});
+    if (count != expectedCount)
+      return FirmwareText(kFwTypeLength, {Hex2(type), Hex2(count), Hex2(expectedCount)});
+    // A base other than 0 puts the following data past the instrument's 64 KiB. A start
+    // address means nothing to the bootloader.
+    const int base = uchar(bytes[4]) * 256 + uchar(bytes[5]);
+    if ((type == kSegmentBase || type == kLinearBase) && base != 0)
+      return FirmwareText(kFwBase, {Hex2(type), Hex2(base >> 8) + Hex2(base)});
+    return {};
+  }
   if (type == Boot::kDataRecord && first + count > Boot::kMemorySize)
     return FirmwareText(kFwAddress, {QByteArray::number(first, 16).toUpper().rightJustified(4, '0'),
                                      QByteArray::number(first + count - 1, 16).toUpper()});
@@ -97,6 +126,16 @@ QByteArray CheckHexLines(const QByteArrayList &lines, const QByteArray &fileName
   // The merge replaces the last line with the BIN records: it must be the end record.
   if (endAt != lines.size() - 1) return problem(lines.size() - 1, FirmwareText(kFwNoEnd));
   return {};
+}
+
+QByteArrayList BootloaderLines(const QByteArrayList &lines) {
+  QByteArrayList kept;
+  for (const QByteArray &line : lines) {
+    // Checked lines: ":" count(2) address(4) type(2) ...; blank lines stay as they are.
+    const int type = line.size() >= 9 ? HexDigit(line[7]) * 16 + HexDigit(line[8]) : -1;
+    if (TypeByteCount(type) < 0) kept << line;
+  }
+  return kept;
 }
 
 QByteArrayList BinRecords(const QByteArray &image) {

@@ -30,9 +30,14 @@ QByteArrayList SplitLines(const QByteArray &text);
 // Checks the lines of a HEX file before anything is sent: every line that is not blank
 // must be one Intel HEX record (":", hex pairs, byte count matching the length, checksum,
 // type 00 or 01, data inside 64 KiB), and the last line must be the end record with
-// nothing after it. Returns the empty text when all is well, else a message naming the
+// nothing after it. Address records as linkers write them are accepted where they change
+// nothing: a base (types 02 and 04) of 0, a start address (types 03 and 05). Returns the empty text when all is well, else a message naming the
 // file and the line.
 QByteArray CheckHexLines(const QByteArrayList &lines, const QByteArray &fileName);
+
+// The lines of a checked HEX file without its address records (types 02 to 05): the
+// bootloader takes data and end records only.
+QByteArrayList BootloaderLines(const QByteArrayList &lines);
 
 // The two's complement of the low 8 bits of the sum of the bytes (the Intel HEX rule).
 uint8_t IntelChecksum(const QByteArray &bytes);

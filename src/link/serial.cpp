@@ -65,7 +65,21 @@ qint64 ReadLockPid(const QString &path) {
   return ok && pid > 0 ? pid : -1;
 }
 
-bool ProcessAlive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+// A zombie (ended, not yet reaped by its parent) holds no port: its state in
+// /proc/PID/stat, the first field after the name in parentheses, is Z (or X while it goes).
+bool ProcessEnded(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false; // no /proc: trust the signal check
+  const QByteArray text = stat.read(4096);
+  const qsizetype close = text.lastIndexOf(')');
+  if (close < 0 || close + 2 >= text.size()) return false;
+  const char state = text[close + 2];
+  return state == 'Z' || state == 'X';
+}
+
+bool ProcessAlive(qint64 pid) {
+  return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM) && !ProcessEnded(pid);
+}
 
 struct TLockResult {
   QString madePath;  // the lock file we made

@@ -88,7 +88,12 @@ void DecodeSignals(const QByteArray &answer, TAnalogOutputs &outputs) {
                  Clamp(ParseInt(answer.mid(k * kSignalWidth, kSignalWidth)), 0, kQuantityCount - 1));
 }
 
-QByteArray ScaleReadText(double value) { return FloatToStrFixed(value, 0, value > 100 ? 0 : 1); }
+QByteArray ScaleReadText(double value) {
+  // The decimal of a scale above 100 is dropped only when it is 0: the text is sent back
+  // as it stands, and 1234,5 must not come back as 1235,0.
+  const bool whole = std::llround(value * 10) % 10 == 0;
+  return FloatToStrFixed(value, 0, value > 100 && whole ? 0 : 1);
+}
 
 void DecodeScales(const QByteArray &answer, TAnalogOutputs &outputs) {
   for (int k = 0; k < kChannelCount; ++k) {
@@ -117,6 +122,19 @@ QByteArray EncodeScales(const TAnalogOutputs &outputs) {
   for (const TAnalogChannel &channel : outputs.Channels)
     data += FloatToStrFixed(std::clamp(ParseFloat(ScaleText(channel)), kScaleMin, kScaleMax), kScaleWidth, 1);
   return data;
+}
+
+QByteArray UnsavableChannel(const TAnalogOutputs &outputs) {
+  for (int k = 0; k < kChannelCount; ++k) {
+    const TAnalogChannel &channel = outputs.Channels[size_t(k)];
+    const QByteArray name = "Channel " + QByteArray::number(k + 1);
+    if (channel.Signal < 0) return name + ": no signal";
+    if (channel.ScaleIndex < 0 && !ScaleList(channel.Signal).isEmpty()) {
+      if (channel.ReadScale.isEmpty()) return name + ": no scale of its signal's list";
+      return name + ": the scale " + channel.ReadScale + " is not in the scale list of its signal";
+    }
+  }
+  return {};
 }
 
 bool StrictInt(const QByteArray &text, int &value) {

@@ -38,7 +38,8 @@ void DecodeSignals(const QByteArray &answer, TAnalogOutputs &outputs);
 // "R146": channel k := the number in characters 8k-7..8k; its scale list is rebuilt and
 // the entry of equal value selected (none: the value is kept as ReadScale).
 void DecodeScales(const QByteArray &answer, TAnalogOutputs &outputs);
-// A scale read as text: no decimals above 100, one otherwise, a decimal comma.
+// A scale read as text: no decimals above 100 when the tenths are 0, one otherwise, a
+// decimal comma.
 QByteArray ScaleReadText(double value);
 // "W145" data: the signal indexes right-aligned in 4 characters ("  -1" for none).
 QByteArray EncodeSignals(const TAnalogOutputs &outputs);
@@ -53,6 +54,10 @@ QByteArray EncodeScales(const TAnalogOutputs &outputs);
 // values. An index outside its list leaves that list without a selection.
 bool ReadAnalogOutputsFile(const QString &path, TAnalogOutputs &outputs);
 bool WriteAnalogOutputsFile(const QString &path, const TAnalogOutputs &outputs);
+// Why the outputs cannot be kept in a table file and sent back unchanged (the first channel
+// without a signal, or without a scale of its signal's list although the list has
+// entries); empty when they can. The file holds list indexes only.
+QByteArray UnsavableChannel(const TAnalogOutputs &outputs);
 // The whole text is an integer: an optional sign and decimal digits, nothing else.
 bool StrictInt(const QByteArray &text, int &value);
 

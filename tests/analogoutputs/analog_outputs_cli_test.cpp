@@ -53,13 +53,24 @@ TEST_F(AoutCli, FailuresExitNonZeroAndLeaveNoFile) {
   EXPECT_EQ(partial.Err, "No answer from Instrument (R146)\n");
   EXPECT_FALSE(QFile::exists(path));
 
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("4;3\r\n3;1\r\n");
-  f.close();
-  sim.ClearTranscript();
-  const TCliRun send = Run({"aout", "send", path});
-  EXPECT_EQ(send.ExitCode, 1);
-  EXPECT_TRUE(send.Err.startsWith("Read error")) << send.Err.constData();
-  EXPECT_TRUE(sim.Received().isEmpty());
+  // Files that cannot be sent, or whose send a later read could not save: nothing goes out.
+  const struct {
+    QByteArray file;
+    QByteArray error;
+  } refused[] = {
+      {"4;3\r\n3;1\r\n", "Read error"},
+      {"4;3\r\n3;1\r\n-1;-1\r\n9;-1\r\n", path.toLocal8Bit() + ": Channel 3: no signal\n"},
+      {"4;3\r\n3;1\r\n4;8\r\n9;-1\r\n", path.toLocal8Bit() + ": Channel 3: no scale of its signal's list\n"},
+  };
+  for (const auto &c : refused) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.file);
+    f.close();
+    sim.ClearTranscript();
+    const TCliRun send = Run({"aout", "send", path});
+    EXPECT_EQ(send.ExitCode, 1);
+    EXPECT_TRUE(send.Err.startsWith(c.error)) << send.Err.constData();
+    EXPECT_TRUE(sim.Received().isEmpty());
+  }
 }

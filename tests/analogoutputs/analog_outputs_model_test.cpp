@@ -64,9 +64,14 @@ TEST(AnalogWire, DecodeClampsSignalsAndSelectsTheScaleOfEqualValue) {
   EXPECT_EQ(o.Channels[1].ScaleIndex, 1);
   EXPECT_EQ(ScaleText(o.Channels[2]), "25.0");
   EXPECT_EQ(o.Channels[3].ScaleIndex, -1); // Lambda has no 300.5
-  EXPECT_EQ(ScaleText(o.Channels[3]), "301");
-  EXPECT_EQ(ScaleReadText(100), "100,0");
-  EXPECT_EQ(ScaleReadText(2.5), "2,5");
+  EXPECT_EQ(ScaleText(o.Channels[3]), "300,5");
+  // Whole scales above 100 without their decimal; any other keeps it, so it goes back as it came.
+  const struct {
+    double value;
+    const char *text;
+  } texts[] = {{100, "100,0"}, {2.5, "2,5"},       {300, "300"},       {1234.5, "1234,5"},
+               {100.5, "100,5"}, {20000, "20000"}, {-150.5, "-150,5"}, {999999.9, "999999,9"}};
+  for (const auto &t : texts) EXPECT_EQ(ScaleReadText(t.value), t.text) << t.value;
   // Picking another signal drops the scale.
   SelectSignal(o.Channels[3], 4);
   EXPECT_EQ(ScaleText(o.Channels[3]), "");
@@ -114,25 +119,41 @@ TEST(AnalogFile, RoundTripAndStrictReading) {
   EXPECT_EQ(untouched, before);
 }
 
+TEST(AnalogFile, WhatTheFileCannotHoldIsNamed) {
+  const struct {
+    TAnalogOutputs outputs;
+    QByteArray problem;
+  } cases[] = {
+      {Outputs({{4, 3}, {3, 1}, {9, -1}, {13, 0}}), ""}, // HC has no scale list
+      {Outputs({{4, 3}, {-1, -1}, {9, -1}, {13, 0}}), "Channel 2: no signal"},
+      {Outputs({{4, 3}, {3, 1}, {9, -1}, {4, -1}}), "Channel 4: no scale of its signal's list"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(UnsavableChannel(c.outputs), c.problem);
+  TAnalogOutputs read = Outputs({{4, 3}, {3, 1}, {9, -1}, {13, 0}});
+  DecodeScales("  1000,0    25,0     0,0   300,5", read);
+  EXPECT_EQ(UnsavableChannel(read), "Channel 4: the scale 300,5 is not in the scale list of its signal");
+}
+
 class AnalogTransfer : public LinkFixture {};
 
 TEST_F(AnalogTransfer, ReadThenSendSendsTheSameScales) {
   sim->State.Parameters[145] = "   1   3   4  13";
-  sim->State.Parameters[146] = "  1000,0    25.0   300,0    10,0";
+  sim->State.Parameters[146] = "  1000,0    25.0   300,0  1234,5";
   TAnalogOutputs o;
   TTransferPlan read = ReadAnalogOutputsPlan(o);
   EXPECT_TRUE(RunPlan(*glb, read).Complete());
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rR145\rR146\r");
   EXPECT_EQ(o.Channels[1].ScaleIndex, 1);
   EXPECT_EQ(o.Channels[2].ReadScale, "300");
+  EXPECT_EQ(o.Channels[3].ReadScale, "1234,5");
 
   sim->ClearTranscript();
   TTransferPlan send = SendAnalogOutputsPlan(o);
   EXPECT_TRUE(RunPlan(*glb, send).Complete());
   EXPECT_EQ(sim->Received(),
-            "HFAYNUZ795\rW145   1   3   4  13\rW146  1000,0    25,0   300,0    10,0\rW1478721\r");
+            "HFAYNUZ795\rW145   1   3   4  13\rW146  1000,0    25,0   300,0  1234,5\rW1478721\r");
   EXPECT_EQ(sim->State.LastClosingWrite, "W1478721");
-  EXPECT_EQ(sim->State.Parameters[146], "  1000,0    25,0   300,0    10,0");
+  EXPECT_EQ(sim->State.Parameters[146], "  1000,0    25,0   300,0  1234,5");
   EXPECT_TRUE(sim->State.ServiceMode); // no "W904"
 }
 

@@ -68,7 +68,15 @@ TEST(HexCheck, GoodFilesPassAndEveryFaultNamesItsLine) {
       {"no colon", 2, good.mid(1), "p.h20, line 2: the record does not start with \":\""},
       {"too short", 2, ":0000", "p.h20, line 2: the record is too short"},
       {"length", 2, good + "00", "p.h20, line 2: the record's length does not match its byte count 06"},
-      {"type 04", 2, Record(0, QByteArray::fromHex("0001"), 4), "p.h20, line 2: record type 04 is neither"},
+      {"type 06", 2, Record(0, QByteArray::fromHex("0001"), 6), "p.h20, line 2: record type 06 is none of"},
+      {"linear base past 64 KiB", 2, Record(0, QByteArray::fromHex("0001"), 4),
+       "p.h20, line 2: the address base 0001 (type 04) puts the data beyond"},
+      {"segment base", 2, Record(0, QByteArray::fromHex("1000"), 2),
+       "p.h20, line 2: the address base 1000 (type 02) puts the data beyond"},
+      {"short start address", 2, Record(0, QByteArray::fromHex("8000"), 5),
+       "p.h20, line 2: a record of type 05 carries 02 bytes instead of 04"},
+      {"long base", 2, Record(0, QByteArray::fromHex("000000"), 4),
+       "p.h20, line 2: a record of type 04 carries 03 bytes instead of 02"},
       {"past 64 KiB", 2, Record(0xFFF8, QByteArray(16, 'x')),
        "p.h20, line 2: the data from FFF8 to 10007 lie"},
       {"end with data", 2, Record(0, "x", 1), "p.h20, line 2: the end record carries data"},
@@ -92,6 +100,25 @@ TEST(HexCheck, GoodFilesPassAndEveryFaultNamesItsLine) {
   afterEnd.insert(2, ":00000001FF");
   EXPECT_EQ(CheckHexLines(afterEnd, "p.h20"), "p.h20, line 4: a record follows the end record");
   EXPECT_EQ(CheckHexLines({}, "p.h20"), "p.h20: the file is empty");
+}
+
+TEST(HexCheck, AddressRecordsThatChangeNothingPassAndStayOffTheWire) {
+  const QByteArrayList accepted = {
+      ":020000040000FA",                             // linear base 0
+      ":020000020000FC",                             // segment base 0
+      Record(0, QByteArray::fromHex("00008000"), 5), // start linear address
+      Record(0, QByteArray::fromHex("12345678"), 3), // start segment address
+  };
+  for (const QByteArray &line : accepted) {
+    QByteArrayList lines = ProgramLines();
+    lines.insert(0, line);
+    lines.insert(3, line.toLower());
+    EXPECT_EQ(CheckHexLines(lines, "p.h20"), "") << line.constData();
+    EXPECT_EQ(BootloaderLines(lines), ProgramLines()) << line.constData();
+  }
+  QByteArrayList withBlank = ProgramLines();
+  withBlank.insert(1, "");
+  EXPECT_EQ(BootloaderLines(withBlank), withBlank);
 }
 
 TEST(FirmwareNames, BinNameFromTheHexNameUpToItsFirstDot) {
@@ -177,6 +204,31 @@ TEST_F(Prepare, BadFilesAreRefusedWithAMessage) {
   EXPECT_EQ(Run().Error, "fw.h20, line 5: the last line is not the end record :00000001FF");
   QFile::remove(Hex());
   EXPECT_TRUE(Run().Error.startsWith("fw.h20: "));
+}
+
+TEST_F(Prepare, AFileWrittenWithAddressRecordsUploadsItsDataAndEndRecordsOnly) {
+  // srec_cat, like linkers, writes an extended linear address record of 0 first and the
+  // start address before the end record.
+  const QString srecCat = QStandardPaths::findExecutable("srec_cat");
+  ASSERT_FALSE(srecCat.isEmpty()) << "srec_cat (Debian package srecord) is needed; scripts/test installs it";
+  ASSERT_TRUE(WriteFile(dir.path() + "/program.bin", QByteArray::fromHex("020030758160E4F5")));
+  QProcess p;
+  p.start(srecCat, {dir.path() + "/program.bin", "-binary", "-offset", "0x8000", "-execution-start-address",
+                    "0x8000", "-o", Hex(), "-intel"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+  ASSERT_TRUE(WriteFile(Bin(), SmallBin()));
+  QFile hex(Hex());
+  ASSERT_TRUE(hex.open(QIODevice::ReadOnly));
+  const QByteArrayList written = SplitLines(hex.readAll());
+  ASSERT_EQ(written.size(), 4);
+  ASSERT_TRUE(written[0].startsWith(":02000004")) << written[0].constData();
+  ASSERT_TRUE(written[2].startsWith(":04000005")) << written[2].constData();
+
+  const TUploadFiles f = Run();
+  EXPECT_EQ(f.Error, "");
+  EXPECT_EQ(f.Records, QByteArrayList {Record(0x8000, QByteArray::fromHex("020030758160E4F5"))} +
+                           BinRecords(SmallBin()) + QByteArrayList {":00000001FF"});
 }
 
 // srec_cat makes 16-byte Intel HEX records from the same BIN; apart from the all-0xFF

@@ -154,22 +154,33 @@ TEST_F(Upload, BadFilesAndABusyLinkSendNothing) {
   EXPECT_FALSE(Boot().Active());
 }
 
-TEST_F(Upload, AnInstrumentThatHangsUpDuringTheRecordsEndsWithThePortAt9600) {
+TEST_F(Upload, AHangUpDuringTheRecordsEndsThemAtOnceAndSaysHowManyWentOut) {
   QByteArray image;
   for (int i = 0; i < 4096; ++i) image += char(i * 7);
   ASSERT_TRUE(WriteFile(dir.path() + "/fw.BIN", image));
   Boot().Enter();
+  int storedAtHangUp = -1, lastSent = -1;
   QTimer watch;
   watch.setInterval(1);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (Boot().GoodRecords > 20) {
       watch.stop();
+      storedAtHangUp = Boot().GoodRecords;
       sim->HangUp();
     }
   });
+  sink.Progress = [&](int sent, int, double) { lastSent = sent; };
   watch.start();
   EXPECT_EQ(Run(TUploadWay::Bootstrap), TUploadOutcome::Failed);
-  EXPECT_EQ(log.back(), "Error 4 (checksum part 1 different)");
+  const int total = 3 + 256 + 1;
+  ASSERT_GT(storedAtHangUp, 20);
+  // What the instrument stored went out; what follows the hang-up did not (the pacing keeps
+  // 1024 bytes, under 50 records, ahead of the wire).
+  EXPECT_GE(lastSent, storedAtHangUp);
+  EXPECT_LT(lastSent, storedAtHangUp + 100);
+  EXPECT_EQ(log.back(), "Line lost after " + QByteArray::number(lastSent) + " of " + QByteArray::number(total) +
+                            " records: the instrument waits in its bootloader; upload again with \"Bootstrap\"");
+  EXPECT_FALSE(log.join('\n').contains("lines send")) << log.join('\n').constData();
   EXPECT_EQ(glb->Serial.Baud, 9600);
   EXPECT_FALSE(glb->Busy);
 }

@@ -51,6 +51,7 @@ TEST_F(Vantorctl, UploadPrintsTheLogAndSucceedsOnlyWhenTheInstrumentIsReady) {
   r = Run({"upload", dir.path() + "/fw.h20", "--bootstrap"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "Error 5 (checksum part 2 different)\n");
+  EXPECT_TRUE(r.out.endsWith("6 lines send\n")) << "the failure is printed once, on stderr: " << r.out.constData();
   EXPECT_TRUE(sim->Received().startsWith("Z\x06")) << "no \"W901\" for a bootstrap";
 }
 

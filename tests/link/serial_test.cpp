@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -298,14 +299,23 @@ TEST_F(SerialLockTest, AStaleLockIsRemovedALiveOneRefusesWithItsHolder) {
   ASSERT_GE(child, 0);
   if (child == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-  for (const QByteArray &stale : {PidText(child), QByteArray("garbage\n"), QByteArray()}) {
+  // A process killed and not yet reaped by its parent (a zombie) holds nothing either.
+  const pid_t zombie = ::fork();
+  ASSERT_GE(zombie, 0);
+  if (zombie == 0) ::pause();
+  ASSERT_EQ(::kill(zombie, SIGKILL), 0);
+  siginfo_t info {};
+  ASSERT_EQ(::waitid(P_PID, id_t(zombie), &info, WEXITED | WNOWAIT), 0); // ended, left unreaped
+  for (const QByteArray &stale : {PidText(child), PidText(zombie), QByteArray("garbage\n"), QByteArray()}) {
     WriteLock(stale);
+    EXPECT_EQ(PortLockHolder(sim->DevicePath()), 0) << stale.constData();
     TSerial serial;
     OpenPort(serial);
     EXPECT_TRUE(serial.IsOpen()) << stale.constData();
     EXPECT_EQ(Content(LockFile()), PidText(::getpid()));
     serial.Close();
   }
+  ASSERT_EQ(::waitpid(zombie, nullptr, 0), zombie);
 
   // A live holder (this very process, as another program would be).
   WriteLock(PidText(::getpid()));

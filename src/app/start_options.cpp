@@ -1,0 +1,19 @@
+#include "app/start_options.h"
+
+void ParseStartOptions(QCommandLineParser &parser, TStartOptions &options, const QStringList &arguments) {
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription("VantorTools NT: service and data tool for the flue-gas analyser.");
+  options.Screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+  options.CollectTexts.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(options.Help);
+  parser.addOption(options.CollectTexts);
+  parser.addOption(options.Simulate);
+  parser.addOption(options.Screenshot);
+  parser.parse(arguments);
+}
+
+void StartSwitchNames(const TStartOptions &options, QStringList &flags, QStringList &withValue) {
+  for (const QCommandLineOption *option :
+       {&options.Help, &options.Simulate, &options.Screenshot, &options.CollectTexts})
+    (option->valueName().isEmpty() ? flags : withValue) << option->names();
+}
