@@ -10,6 +10,7 @@
 #include "app/language_window.h"
 #include "app/main_window.h"
 #include "app/message_box_dialog.h"
+#include "app/screenshot_ui.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "link/comport_dialog.h"
@@ -17,16 +18,11 @@
 #include "link/glb.h"
 #include "link/serial.h"
 #include "link/settings.h"
-#include "link/terminal_window.h"
 #include "sim/sim_firmware.h"
 #include "sim/sim_instrument.h"
 #include "tables/fuel_select_window.h"
 #include <QApplication>
-#include <QComboBox>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -41,35 +37,17 @@ const char *const kLanguageSwitches =
     "  ENGLISH, GERMAN      As the first argument (the switches above not counted): use\n"
     "                       that language's file.\n";
 
-// Opens the terminal, then grabs the main window into a PNG once the windows have settled
-// and ends the program.
-void ScheduleScreenshot(TFormMain &main, const QString &fileName) {
-  QTimer::singleShot(300, &main, [] { OpenTerminalWindow(); });
-  // A short exchange, so the picture shows the terminal at work.
-  int at = 600;
-  for (const char *command : {"HFAYNUZ795", "R001", "R148"})
-    QTimer::singleShot(at += 250, &main, [command] {
-      if (TFormTerminal *terminal = InstanceSlot<TFormTerminal>()) {
-        terminal->EditInput->setCurrentText(command);
-        terminal->BtSendenClick();
-      }
-    });
-  QTimer::singleShot(1500, &main, [&main, fileName] {
-    const QString folder = QFileInfo(fileName).absolutePath();
-    QDir().mkpath(folder);
-    const bool saved = main.grab().save(fileName, "PNG");
-    std::fprintf(saved ? stdout : stderr, "%s %s\n",
-                 saved ? "Screenshot saved to" : "Cannot save the screenshot to", qPrintable(fileName));
-    QCoreApplication::exit(saved ? 0 : 1);
-  });
-}
-
 struct TStartOptions {
   QCommandLineOption Help {{"h", "help"}, "Show this help."};
   QCommandLineOption Simulate {
       "simulate", "Run against a built-in simulated instrument on the configured port (nothing is stored)."};
   QCommandLineOption Screenshot {"screenshot", "Save a picture of the main window to <file> and quit.",
                                  "file"};
+  QCommandLineOption Window {
+      "window",
+      "With --screenshot: the picture shows the registered window <name> after it has read from the instrument.",
+      "name"};
+  QCommandLineOption ListWindows {"list-windows", "List the names --window takes and quit."};
   QCommandLineOption CollectTexts {
       "collect-texts", "With -CL: collect the texts of every window into <file> and quit.", "file"};
 };
@@ -80,15 +58,19 @@ void ParseArguments(QCommandLineParser &parser, TStartOptions &options, const QS
   parser.setApplicationDescription("VantorTools NT: service and data tool for the flue-gas analyser.");
   options.Screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
   options.CollectTexts.setFlags(QCommandLineOption::HiddenFromHelp);
+  options.Window.setFlags(QCommandLineOption::HiddenFromHelp);
+  options.ListWindows.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(options.Help);
   parser.addOption(options.CollectTexts);
   parser.addOption(options.Simulate);
   parser.addOption(options.Screenshot);
+  parser.addOption(options.Window);
+  parser.addOption(options.ListWindows);
   parser.parse(arguments);
   // The language module reads the arguments too; it must not take ours for its own.
   QStringList flags, withValue;
-  for (const QCommandLineOption *option :
-       {&options.Help, &options.Simulate, &options.Screenshot, &options.CollectTexts})
+  for (const QCommandLineOption *option : {&options.Help, &options.Simulate, &options.Screenshot,
+                                           &options.Window, &options.ListWindows, &options.CollectTexts})
     (option->valueName().isEmpty() ? flags : withValue) << option->names();
   SetProgramSwitches(flags, withValue);
 }
@@ -116,6 +98,10 @@ int main(int argc, char **argv) {
   TStartOptions options;
   ParseArguments(parser, options, QCoreApplication::arguments());
 
+  if (parser.isSet(options.ListWindows)) {
+    std::printf("%s\n", qPrintable(ScreenshotWindowNames().join('\n')));
+    return 0;
+  }
   if (QScreen *screen = QGuiApplication::primaryScreen()) SetScreenDpi(qRound(screen->logicalDotsPerInch()));
   TMessageBoxDialogs dialogs;
   SetUserDialogs(&dialogs);
@@ -156,13 +142,18 @@ int main(int argc, char **argv) {
     SelectCountryWindow();
 
     main.show();
-    if (parser.isSet(options.Screenshot)) ScheduleScreenshot(main, parser.value(options.Screenshot));
+    bool start = true;
+    if (parser.isSet(options.Screenshot) && parser.isSet(options.Window)) {
+      start = ScheduleWindowScreenshot(main, parser.value(options.Window), parser.value(options.Screenshot));
+    } else if (parser.isSet(options.Screenshot)) {
+      ScheduleScreenshot(main, parser.value(options.Screenshot));
+    }
     if (parser.isSet(options.CollectTexts)) {
       const QString file = parser.value(options.CollectTexts);
       QTimer::singleShot(
           0, &main, [&main, file] { QCoreApplication::exit(CollectAllWindowTexts(main, file) ? 0 : 1); });
     }
-    result = QApplication::exec();
+    result = start ? QApplication::exec() : 2;
   }
 
   if (sim) SetPortOverride(simulatedPort, {});
