@@ -22,6 +22,11 @@ void SetFileDialogHook(TFileDialogHook hook);
 // Forgets the starting folders (they are kept for the rest of a run otherwise).
 void ResetFileMenu();
 
+// A starting folder for file dialogs (MeasPath, the program folder's "Daten"): found whatever
+// the letter case of its name ("Daten" and the working tables' "daten" are one folder) and
+// created when missing, so that the dialogs do not start somewhere else.
+QString DialogFolder(const QString &folder);
+
 void AusDateiladen1Click(TFormMain &main);
 void InDateispeichern1Click(TFormMain &main);
 // One-step initialize (BtAuto and "One step initialize").

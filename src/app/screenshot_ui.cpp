@@ -43,8 +43,8 @@ TChildWindow *OpenWindowOf(TFormMain &main, const QString &className) {
   return nullptr;
 }
 
-// Waits until the window has done its reading: the link idle for a second (a window whose
-// opening reads nothing is taken after that second too), at most 30 s.
+// Waits until the window has done its reading: the link idle for a second, three seconds at
+// least, 30 at most.
 class TSettleWatch : public QObject {
 public:
   TSettleWatch(TFormMain &main, QString className, QString fileName)
@@ -61,7 +61,8 @@ private:
     TChildWindow *window = OpenWindowOf(main_, className_);
     const bool busy = main_.Glb().Busy || (window && window->InTransfer());
     if (busy || !window) idle_.restart();
-    if (idle_.elapsed() < 1000 && total_.elapsed() < 30000) return;
+    // Live views read all the time: they get three seconds to fill.
+    if ((idle_.elapsed() < 1000 || total_.elapsed() < 3000) && total_.elapsed() < 30000) return;
     deleteLater();
     SaveAndQuit(window ? static_cast<QWidget *>(window) : &main_, fileName_);
   }
