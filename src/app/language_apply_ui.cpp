@@ -249,6 +249,7 @@ void ResetLanguageModule() {
   gParameters.reset();
   gReported.clear();
   ResetLanguageState();
+  InstallToolkitTranslations({}); // Qt's own texts back to English
 }
 
 bool ApplyLanguageLine(QWidget *window, const QByteArray &line) {
