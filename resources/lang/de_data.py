@@ -12,6 +12,19 @@ GERMAN = {
     "BtKeiner.Hint": "Auswahl aufheben",
     "BtSave.Hint@FormFiles": "Datei(en) speichern",
     "BtClear.Hint": "Gesamten Speicher im QMR Vantor löschen",
+    "ReportView.Title[0]": "Art",
+    "ReportView.Title[1]": "Nr.",
+    "ReportView.Title[2]": "Datensätze",
+    "ReportView.Title[3]": "Datum",
+    "ReportView.Title[4]": "Datei",
+    # Both data windows
+    "MnDecimalComma.Caption": "Dezimalkomma",
+    "MnDecimalPoint.Caption": "Dezimalpunkt",
+    "StrCaption.Strings[0]": "/ Dateiname: ",
+    # Charts
+    "FormChart.Caption": "Diagramm",
+    "FormFlowChart.Caption": "Strömungsdiagramm",
+    "BtSavePng.Caption": "Als PNG speichern",
     # Data table window
     "FormMData.Caption": "Datentabelle",
     "BtExit.Hint@FormMData": "Fenster schließen",

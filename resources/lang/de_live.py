@@ -12,8 +12,8 @@ GERMAN = {
     "BtTrend.Hint": "Verlauf der gewählten Werte zeigen (Wert anklicken, um ihn zu wählen)",
     # Instrument screen
     "FormScreenview.Caption": "Gerätebildschirm",
-    "RxSpeedButton1.Caption": "ENDE",
-    "RxSpeedButton1.Hint": "Fenster Gerätebildschirm schließen",
+    "RxSpeedButton1.Caption@FormScreenview": "ENDE",
+    "RxSpeedButton1.Hint@FormScreenview": "Fenster Gerätebildschirm schließen",
     "BtGet.Caption": "HOLEN",
     "BtGet.Hint": "Bildschirminhalt vom Vantor holen",
     "BtCopy.Caption": "KOPIE",

@@ -29,8 +29,8 @@ GERMAN = {
     "BtStandard.Caption@Formprinter": "Standard-¶tabellen", "BtStandard.Hint@Formprinter": "Standardtabellen setzen",
     "BtSend.Caption@Formprinter": "Vantor", "BtSend.Hint@Formprinter": "Tabellen zum Vantor senden",
     "BtPrintercheck.Caption": "Drucker-¶test", "BtPrintercheck.Hint": "Druckertest am Messgerät",
-    "RxSpeedButton1.Caption": "Dauer¶=¶Einzel",
-    "RxSpeedButton1.Hint": "Tabelle \"Einzeldruck\" in Tabelle \"Dauerdruck\" kopieren",
+    "RxSpeedButton1.Caption@Formprinter": "Dauer¶=¶Einzel",
+    "RxSpeedButton1.Hint@Formprinter": "Tabelle \"Einzeldruck\" in Tabelle \"Dauerdruck\" kopieren",
     "Image1.Hint@Formprinter": "Einen Eintrag aus der Tabelle in diesen Papierkorb ziehen",
     "ImageInfo.Hint@Formprinter": "Info",
 }

@@ -96,6 +96,12 @@ GERMAN = {
     "StrTable.Strings[7]": "Kopf- / Fußzeilen",
     "StrTable.Strings[8]": "Zeile",
     "StrTable.Strings[9]": "Programm laden :",
+    "StrWeb.Strings[0]": "Es konnte kein Webbrowser gestartet werden. Die Adresse:",
+    "StrAuto.Strings[0]": "Initialisieren in einem Schritt:",
+    "StrAuto.Strings[1]": "gesendet",
+    "StrAuto.Strings[2]": "fehlgeschlagen",
+    "StrAuto.Strings[3]": "abgebrochen",
+    "StrAuto.Strings[4]": "nicht erreicht",
     # Port selection
     "FormComport.Caption": "Schnittstelle wählen", "BtTestComport.Caption": "Com-Test",
     "BtOk.Caption": "OK", "BtCancel.Caption": "Abbrechen",
@@ -166,12 +172,23 @@ def load_parts():
     import glob
     import importlib.util
     import os
+    # A key without "@Section" holds for every window that has it: when two files give it
+    # different texts, one window would show the other's. They must name their window.
+    origin = {key: "german.py" for key in GERMAN}
+    clashes = []
     for path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "de_*.py"))):
         spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
         module = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(module)
+        name = os.path.basename(path)
+        for key, value in getattr(module, "GERMAN", {}).items():
+            if "@" not in key and key in GERMAN and GERMAN[key] != value:
+                clashes.append(f"{key}: {origin[key]} {GERMAN[key]!r}, {name} {value!r}")
+            origin[key] = name
         GERMAN.update(getattr(module, "GERMAN", {}))
         SECTION_KEYS.update(getattr(module, "SECTION_KEYS", {}))
+    if clashes:
+        sys.exit("texts without a window given twice (write key@Section):\n  " + "\n  ".join(clashes))
 
 
 def german(section, key):

@@ -4,11 +4,13 @@
 #include "app/main_window.h"
 #include "ui/window_geometry_ui.h"
 #include "link/glb.h"
+#include <QApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -74,8 +76,66 @@ void TFormautoinfo::paintEvent(QPaintEvent *) {
 
 void TFormautoinfo::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  CentreOnScreen(this);
+  if (!steppedAside_) CentreOnScreen(this);
+  steppedAside_ = false;
+  qApp->installEventFilter(this);
   Guarded([this] { ApplyLanguage(this); });
+  if (QWidget *modal = QApplication::activeModalWidget()) KeepClearOf(modal);
+}
+
+void TFormautoinfo::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (!steppedAside_) qApp->removeEventFilter(this);
+}
+
+// The run is over: a banner that stepped aside does not come back.
+void TFormautoinfo::closeEvent(QCloseEvent *event) {
+  steppedAside_ = false;
+  qApp->removeEventFilter(this);
+  QWidget::closeEvent(event);
+}
+
+bool TFormautoinfo::eventFilter(QObject *watched, QEvent *event) {
+  auto *widget = qobject_cast<QWidget *>(watched);
+  if (!widget || widget == this || !widget->isWindow() || !widget->isModal()) return false;
+  switch (event->type()) {
+  case QEvent::Show:
+  case QEvent::Move:
+  case QEvent::Resize:
+    if (widget->isVisible()) KeepClearOf(widget);
+    break;
+  case QEvent::Hide: QTimer::singleShot(0, this, [this] { DialogGone(); }); break;
+  default: break;
+  }
+  return false;
+}
+
+// Above the dialog when there is room on its screen, else below it, else out of sight
+// until the dialog has gone.
+void TFormautoinfo::KeepClearOf(QWidget *dialog) {
+  if (!isVisible() && !steppedAside_) return;
+  const QRect avoid = dialog->frameGeometry().adjusted(-4, -4, 4, 4);
+  const QRect mine(frameGeometry().topLeft(), frameGeometry().size());
+  if (isVisible() && !mine.intersects(avoid)) return;
+  const QScreen *screen = dialog->screen();
+  const QRect area = screen ? screen->availableGeometry() : avoid.united(mine);
+  const int x = area.x() + (area.width() - mine.width()) / 2;
+  for (const int y : {avoid.top() - mine.height(), avoid.bottom() + 1}) {
+    if (y < area.top() || y + mine.height() > area.bottom() + 1) continue;
+    move(x, y);
+    if (!isVisible()) {
+      steppedAside_ = true; // keeps the place when shown again
+      show();
+    }
+    return;
+  }
+  steppedAside_ = true;
+  hide();
+}
+
+void TFormautoinfo::DialogGone() {
+  if (!steppedAside_ || QApplication::activeModalWidget()) return;
+  show();
 }
 
 TFormautoinfo &AutoInfoWindow() {

@@ -4,10 +4,13 @@
 #include "app/main_window.h"
 #include "ui/window_registry.h"
 #include "common/messages.h"
+#include "common/str_holder.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
 #include "link/glb.h"
 #include "link/settings.h"
+#include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -68,7 +71,9 @@ TChildWindow *ActiveChild(TFormMain &main, const TWindowEntry *&entry) {
   return child;
 }
 
-QString DatenFolder(TFormMain &main) { return ProgramPath(main.Glb().Settings.ProgramFolder, "Daten\\"); }
+QString DatenFolder(TFormMain &main) {
+  return DialogFolder(ProgramPath(main.Glb().Settings.ProgramFolder, "Daten\\"));
+}
 
 QString Suffix(const QString &extension) { return extension.startsWith('.') ? extension.mid(1) : extension; }
 } // namespace
@@ -95,7 +100,7 @@ QString ChooseFile(TFormMain &main, bool save, QPointer<TChildWindow> &child, co
   if (entry) {
     request.FilterIndex = entry->FilterIndex;
     request.DefaultSuffix = Suffix(save ? entry->SaveExtension : entry->LoadExtension);
-    if (save && entry->SaveStartsInMeasPath) folder = main.Glb().Settings.MeasPath;
+    if (save && entry->SaveStartsInMeasPath) folder = DialogFolder(main.Glb().Settings.MeasPath);
   }
   request.Folder = folder;
   const QString path = AskFile(request);
@@ -121,6 +126,19 @@ void InDateispeichern1Click(TFormMain &main) {
   if (child) entry->Save(child, path);
 }
 
+namespace {
+// The window's name as its menu item shows it.
+QString EntryName(const TFormMain &main, const TWindowEntry &entry) {
+  for (const QString &component : entry.Components)
+    if (QAction *item = main.MenuItem(component)) return item->text().remove('&');
+  return entry.ClassName;
+}
+
+QString AutoText(const TFormMain &main, int item) {
+  return FromCp1252(main.StrAuto ? main.StrAuto->Strings().value(item) : QByteArray());
+}
+} // namespace
+
 void BtAutoClick(TFormMain &main) {
   if (!AskYesNo(StrQuest(Quest::Initialize))) return;
   QPointer<TFormMain> self(&main);
@@ -134,16 +152,34 @@ void BtAutoClick(TFormMain &main) {
     if (guardedBanner) guardedBanner->close();
     glb.ClearStops();
   });
-  bool first = true;
-  for (const TWindowEntry *entry : InitializeSequence()) {
-    if (!first) {
+  // What each window did, told at the end: sent, failed (with the reason), stopped, not reached.
+  QStringList summary;
+  const QList<const TWindowEntry *> sequence = InitializeSequence();
+  const auto tell = [&] {
+    if (guardedBanner) guardedBanner->close();
+    for (qsizetype i = summary.size(); i < sequence.size(); ++i)
+      summary << EntryName(main, *sequence[i]) + ": " + AutoText(main, 4);
+    ShowInfo(ToCp1252(AutoText(main, 0) + "\n\n" + summary.join('\n')));
+  };
+  for (const TWindowEntry *entry : sequence) {
+    if (!summary.isEmpty()) {
       // A stop pressed during the pause is cleared by the next window's transfer.
       main.Wait(kPauseTicks);
       if (!self || !self->isVisible()) return; // the program is ending
     }
-    first = false;
+    glb.ErrorText.clear();
     entry->Initialize();
-    if (!self || glb.Abort) return;
+    if (!self) return;
+    const QString name = EntryName(main, *entry);
+    if (glb.Abort) {
+      summary << name + ": " + AutoText(main, 3);
+      if (self->isVisible()) tell(); // not when the program is ending
+      return;
+    }
+    summary << name + ": " +
+                   (glb.ErrorText.isEmpty() ? AutoText(main, 1)
+                                            : AutoText(main, 2) + " (" + FromCp1252(glb.ErrorText) + ")");
   }
   main.Wait(kPauseTicks);
+  if (self && self->isVisible()) tell();
 }

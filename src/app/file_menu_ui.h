@@ -22,6 +22,7 @@ void SetFileDialogHook(TFileDialogHook hook);
 // Forgets the starting folders (they are kept for the rest of a run otherwise).
 void ResetFileMenu();
 
+
 void AusDateiladen1Click(TFormMain &main);
 void InDateispeichern1Click(TFormMain &main);
 // One-step initialize (BtAuto and "One step initialize").

@@ -8,6 +8,7 @@
 #include "app/language.h"
 #include "app/language_data.h"
 #include "app/language_window.h"
+#include "app/toolkit_translation_ui.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
@@ -29,6 +30,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QTableView>
+#include <QTreeView>
 #include <optional>
 
 namespace {
@@ -85,6 +87,12 @@ bool IsCheckBox(const QObject *o) { return qobject_cast<const QCheckBox *>(o); }
 bool IsButton(const QObject *o) { return qobject_cast<const QAbstractButton *>(o) && !IsCheckBox(o); }
 bool IsGrid(const QObject *o) { return qobject_cast<const QTableView *>(o); }
 bool IsListView(const QObject *o) { return qobject_cast<const QAbstractItemView *>(o) && !IsGrid(o); }
+// Grids and report (detail) views: their column titles are texts.
+QAbstractItemModel *TitledModel(const QObject *o) {
+  if (auto *grid = qobject_cast<const QTableView *>(o)) return grid->model();
+  if (auto *report = qobject_cast<const QTreeView *>(o)) return report->model();
+  return nullptr;
+}
 
 // --- Applying ---------------------------------------------------------------------------------
 
@@ -119,9 +127,8 @@ bool SetItem(QObject *o, int index, const QString &text) {
 }
 
 bool SetTitle(QObject *o, int index, const QString &text) {
-  auto *grid = qobject_cast<QTableView *>(o);
-  if (!grid) return true;
-  QAbstractItemModel *model = grid->model();
+  if (!qobject_cast<QTableView *>(o) && !qobject_cast<QTreeView *>(o)) return true;
+  QAbstractItemModel *model = TitledModel(o);
   if (!model || index < 0 || index >= model->columnCount()) return false;
   model->setHeaderData(index, Qt::Horizontal, text);
   return true;
@@ -224,6 +231,7 @@ void ShowEditorState(bool dataLoaded) {
 
 void ReloadLanguageSettings() {
   LoadLanguageSettings(Parameters(), DefaultProgramFolder());
+  InstallToolkitTranslationsFor(LanguageState().LanguageFile, LanguageState().LanguageName);
   gReported.clear();
   ShowEditorState(true);
 }
@@ -241,6 +249,7 @@ void ResetLanguageModule() {
   gParameters.reset();
   gReported.clear();
   ResetLanguageState();
+  InstallToolkitTranslations({}); // Qt's own texts back to English
 }
 
 bool ApplyLanguageLine(QWidget *window, const QByteArray &line) {
@@ -310,11 +319,11 @@ void CollectTexts(QWidget *window) {
       add(Key(o, ".Strings[") + QByteArray::number(n) + ']', strings[n]);
   });
   pass([&](QObject *o) {
-    auto *grid = qobject_cast<QTableView *>(o);
-    if (!grid || !grid->model()) return;
-    for (int n = 0; n < grid->model()->columnCount(); ++n)
+    QAbstractItemModel *model = TitledModel(o);
+    if (!model) return;
+    for (int n = 0; n < model->columnCount(); ++n)
       add(Key(o, ".Title[") + QByteArray::number(n) + ']',
-          Bytes(grid->model()->headerData(n, Qt::Horizontal).toString()));
+          Bytes(model->headerData(n, Qt::Horizontal).toString()));
   });
 }
 

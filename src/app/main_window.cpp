@@ -225,8 +225,12 @@ void TFormMain::CreatePanels(QWidget *central) {
   AddToolButton("BtAuto", "One step\ninitialize", "Start one step initialize", 508, QColor(192, 192, 192), 8);
   AddToolButton("BtOptions", "Options", "Open option window", 579, QColor(192, 192, 192), 9);
   if (QToolButton *exit = ToolButton("BtExit")) {
+    // White on its green tile; the raised panel under the mouse (which can stay raised when a
+    // menu closes over it) is green too, so the caption never turns white on white.
     QPalette palette = exit->palette();
     palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0, 100, 0));
+    palette.setColor(QPalette::Window, QColor(0, 100, 0));
     exit->setPalette(palette);
   }
 
@@ -250,6 +254,9 @@ void TFormMain::CreatePanels(QWidget *central) {
 
   mdi_ = new QMdiArea(central);
   mdi_->setObjectName("MdiArea");
+  // A closed window hands the focus to the one the user worked in before it, the next one
+  // down the stack, never to an older window lying behind.
+  mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   mdi_->setBackground(QGuiApplication::palette().brush(QPalette::Dark));
   layout->addWidget(mdi_, 1);
 
@@ -379,6 +386,10 @@ void TFormMain::CreateMessageTables() {
   StrQuest = new TStrHolder("StrQuest", this, &StrQuestTable());
   StrTable = new TStrHolder("StrTable", this, &StrTableTable());
   StrInfo = new TStrHolder("StrInfo", this);
+  StrWeb = new TStrHolder("StrWeb", this);
+  StrWeb->Strings() = {"No web browser could be started. The address:"};
+  StrAuto = new TStrHolder("StrAuto", this);
+  StrAuto->Strings() = {"One-step initialize:", "sent", "failed", "stopped", "not reached"};
 }
 
 void TFormMain::ConnectLink() {
@@ -513,8 +524,10 @@ void TFormMain::Proginfo1Click() {
 }
 
 void TFormMain::VisitQMRWeb1Click() {
-  // What the browser makes of it is not our business: the result is ignored.
-  QDesktopServices::openUrl(QUrl(QString("http://") + kWebAddress));
+  // What the browser makes of the page is not our business; that none could be started is.
+  const QString address = QString("http://") + kWebAddress;
+  if (!QDesktopServices::openUrl(QUrl(address)))
+    ShowError(StrWeb->Strings().value(0) + ' ' + ToCp1252(address));
 }
 
 void TFormMain::Timer1Timer() {

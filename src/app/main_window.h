@@ -98,6 +98,8 @@ public:
   TStrHolder *StrQuest = nullptr;
   TStrHolder *StrTable = nullptr;
   TStrHolder *StrInfo = nullptr;
+  TStrHolder *StrWeb = nullptr;
+  TStrHolder *StrAuto = nullptr; // one-step initialize's summary: heading, sent, failed, stopped, skipped
 
   // Lamp colours.
   static QColor RxIdle() { return QColor(128, 0, 0); }

@@ -11,6 +11,11 @@ struct TStartOptions {
       "simulate", "Run against a built-in simulated instrument on the configured port (nothing is stored)."};
   QCommandLineOption Screenshot {"screenshot", "Save a picture of the main window to <file> and quit.",
                                  "file"};
+  QCommandLineOption Window {
+      "window",
+      "With --screenshot: the picture shows the registered window <name> after it has read from the instrument.",
+      "name"};
+  QCommandLineOption ListWindows {"list-windows", "List the names --window takes and quit."};
   QCommandLineOption CollectTexts {
       "collect-texts", "With -CL: collect the texts of every window into <file> and quit.", "file"};
 };

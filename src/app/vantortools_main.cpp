@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/start_options.h"
 #include "app/message_box_dialog.h"
+#include "app/screenshot_ui.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "linkwindows/comport_dialog.h"
@@ -18,16 +19,11 @@
 #include "link/glb.h"
 #include "link/serial.h"
 #include "link/settings.h"
-#include "linkwindows/terminal_window.h"
 #include "sim/sim_firmware.h"
 #include "sim/sim_instrument.h"
 #include "tables/fuel_select_window.h"
 #include <QApplication>
-#include <QComboBox>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -41,29 +37,6 @@ const char *const kLanguageSwitches =
     "  -L<file>             Use this language file (a later -L wins).\n"
     "  ENGLISH, GERMAN      As the first argument (the switches above not counted): use\n"
     "                       that language's file.\n";
-
-// Opens the terminal, then grabs the main window into a PNG once the windows have settled
-// and ends the program.
-void ScheduleScreenshot(TFormMain &main, const QString &fileName) {
-  QTimer::singleShot(300, &main, [] { OpenTerminalWindow(); });
-  // A short exchange, so the picture shows the terminal at work.
-  int at = 600;
-  for (const char *command : {"HFAYNUZ795", "R001", "R148"})
-    QTimer::singleShot(at += 250, &main, [command] {
-      if (TFormTerminal *terminal = InstanceSlot<TFormTerminal>()) {
-        terminal->EditInput->setCurrentText(command);
-        terminal->BtSendenClick();
-      }
-    });
-  QTimer::singleShot(1500, &main, [&main, fileName] {
-    const QString folder = QFileInfo(fileName).absolutePath();
-    QDir().mkpath(folder);
-    const bool saved = main.grab().save(fileName, "PNG");
-    std::fprintf(saved ? stdout : stderr, "%s %s\n",
-                 saved ? "Screenshot saved to" : "Cannot save the screenshot to", qPrintable(fileName));
-    QCoreApplication::exit(saved ? 0 : 1);
-  });
-}
 
 // Other arguments are left alone: the language module reads its own switches.
 void ParseArguments(QCommandLineParser &parser, TStartOptions &options, const QStringList &arguments) {
@@ -97,6 +70,10 @@ int main(int argc, char **argv) {
   TStartOptions options;
   ParseArguments(parser, options, QCoreApplication::arguments());
 
+  if (parser.isSet(options.ListWindows)) {
+    std::printf("%s\n", qPrintable(ScreenshotWindowNames().join('\n')));
+    return 0;
+  }
   if (QScreen *screen = QGuiApplication::primaryScreen()) SetScreenDpi(qRound(screen->logicalDotsPerInch()));
   TMessageBoxDialogs dialogs;
   SetUserDialogs(&dialogs);
@@ -137,13 +114,18 @@ int main(int argc, char **argv) {
     SelectCountryWindow();
 
     main.show();
-    if (parser.isSet(options.Screenshot)) ScheduleScreenshot(main, parser.value(options.Screenshot));
+    bool start = true;
+    if (parser.isSet(options.Screenshot) && parser.isSet(options.Window)) {
+      start = ScheduleWindowScreenshot(main, parser.value(options.Window), parser.value(options.Screenshot));
+    } else if (parser.isSet(options.Screenshot)) {
+      ScheduleScreenshot(main, parser.value(options.Screenshot));
+    }
     if (parser.isSet(options.CollectTexts)) {
       const QString file = parser.value(options.CollectTexts);
       QTimer::singleShot(
           0, &main, [&main, file] { QCoreApplication::exit(CollectAllWindowTexts(main, file) ? 0 : 1); });
     }
-    result = QApplication::exec();
+    result = start ? QApplication::exec() : 2;
   }
 
   if (sim) SetPortOverride(simulatedPort, {});

@@ -1,5 +1,6 @@
 #include "data/chart_dialog.h"
 #include "ui/handler_guard.h"
+#include "ui/window_texts.h"
 #include "common/messages.h"
 #include "data/data_schemas.h"
 #include "data/dbase_table.h"
@@ -46,8 +47,8 @@ QList<QPointF> FlowValuesOverIndex(TDbfTable &table) {
   return points;
 }
 
-TFormChart::TFormChart(QWidget *parent, const QString &title) : QDialog(parent) {
-  setObjectName("FormChart");
+TFormChart::TFormChart(QWidget *parent, const QString &name, const QString &title) : QDialog(parent) {
+  setObjectName(name);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(title);
   auto *layout = new QHBoxLayout(this);
@@ -66,10 +67,16 @@ TFormChart::TFormChart(QWidget *parent, const QString &title) : QDialog(parent) 
   layout->addLayout(side);
   layout->addWidget(ChartView, 1);
   connect(BtSavePng, &QPushButton::clicked, this, [this] { Guarded([this] { BtSavePngClick(); }); });
+  ApplyLanguage(this);
+}
+
+void TFormChart::CollectTexts() {
+  TFormChart measurements(nullptr, "FormChart", "Chart");
+  TFormChart flow(nullptr, "FormFlowChart", "Flow chart");
 }
 
 TFormChart *TFormChart::ForMeasurements(TDbfTable &table, QWidget *parent) {
-  auto *chart = new TFormChart(parent, tr("Chart"));
+  auto *chart = new TFormChart(parent, "FormChart", "Chart");
   for (int i = 0; i < table.FieldCount(); ++i) {
     if (table.Fields(i).Family() != TDbfFamily::Float) continue;
     const QByteArray name = table.Fields(i).FieldName();
@@ -125,7 +132,7 @@ void TFormChart::RebuildMeasurementChart() {
 }
 
 TFormChart *TFormChart::ForFlow(TDbfTable &table, QWidget *parent) {
-  auto *chart = new TFormChart(parent, tr("Flow chart"));
+  auto *chart = new TFormChart(parent, "FormFlowChart", "Flow chart");
   chart->ColumnList->hide();
   auto *series = new QLineSeries;
   series->setName("m/s");
@@ -152,7 +159,7 @@ TFormChart *TFormChart::ForFlow(TDbfTable &table, QWidget *parent) {
 bool TFormChart::SavePng(const QString &path) { return ChartView->grab().save(path, "PNG"); }
 
 void TFormChart::BtSavePngClick() {
-  const QString path = QFileDialog::getSaveFileName(this, tr("Save chart"), {}, "PNG (*.png)");
+  const QString path = QFileDialog::getSaveFileName(this, BtSavePng->text(), {}, "PNG (*.png)");
   if (path.isEmpty()) return;
   if (!SavePng(path)) ShowError(StrError(Err::WriteError).trimmed() + ": " + path.toLocal8Bit());
 }

@@ -24,6 +24,8 @@ public:
   // Measurement table: one check box per numeric column (the first one checked).
   static TFormChart *ForMeasurements(TDbfTable &table, QWidget *parent);
   static TFormChart *ForFlow(TDbfTable &table, QWidget *parent);
+  // Collect mode: both kinds of chart once, so that their texts are collected.
+  static void CollectTexts();
 
   // Saves the chart as shown; false when the file cannot be written.
   bool SavePng(const QString &path);
@@ -34,7 +36,8 @@ public:
   QPushButton *BtSavePng = nullptr;
 
 private:
-  TFormChart(QWidget *parent, const QString &title);
+  // name: the language files' section ("FormChart", "FormFlowChart").
+  TFormChart(QWidget *parent, const QString &name, const QString &title);
   void RebuildMeasurementChart();
   // The points are taken when the chart opens: the table may go while it is shown.
   QHash<QString, QList<QPointF>> points_;

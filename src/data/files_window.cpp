@@ -14,12 +14,14 @@
 #include "data/mdata_window.h"
 #include "data/memory_protocol.h"
 #include "link/glb.h"
+#include "link/settings.h"
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListView>
 #include <QPainter>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -67,6 +69,8 @@ QToolButton *MakeTool(QWidget *parent, const QString &name, const QString &text,
 }
 
 TGlb &Glb() { return *TGlb::Instance(); }
+
+const char kViewStyleKey[] = "Files/ViewStyle";
 } // namespace
 
 TFormFiles::TFormFiles() : TChildWindow("FormFiles", "Files"), tables_(std::make_shared<TDataTables>()) {
@@ -125,7 +129,7 @@ TFormFiles::TFormFiles() : TChildWindow("FormFiles", "Files"), tables_(std::make
   ReportView->setSelectionBehavior(QAbstractItemView::SelectRows);
   ReportView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   const int widths[] = {150, 30, 100, 120, 100};
-  for (int i = 0; i < ColumnCount; ++i) ReportView->setColumnWidth(i, widths[i]);
+  KeepColumnsFitted(ReportView, ReportView->header(), QList<int>(std::begin(widths), std::end(widths)));
   ListView->addWidget(IconView);
   ListView->addWidget(ReportView);
   layout->addWidget(ListView, 1);
@@ -164,10 +168,21 @@ void TFormFiles::ForgetTables() {
   }
 }
 
-void TFormFiles::FormShow() { title_ = windowTitle().section(" (", 0, 0); }
+void TFormFiles::FormShow() {
+  title_ = windowTitle().section(" (", 0, 0);
+  // The view the user chose last time (kept with the window's placement).
+  if (!viewRestored_) {
+    viewRestored_ = true;
+    const int stored = OpenSettingsStore()->value(kViewStyleKey, int(style_)).toInt();
+    if (stored >= LargeIcons && stored <= Report) SetViewStyle(TViewStyle(stored));
+  }
+}
 
 // The tables go with the window: the data windows show empty grids from now on.
-void TFormFiles::FormClose() { ForgetTables(); }
+void TFormFiles::FormClose() {
+  ForgetTables();
+  OpenSettingsStore()->setValue(kViewStyleKey, int(style_));
+}
 
 void TFormFiles::resizeEvent(QResizeEvent *event) { TChildWindow::resizeEvent(event); }
 
@@ -324,7 +339,8 @@ void TFormFiles::SaveSelectedEntries(const QString &name) {
 }
 
 void TFormFiles::BtSaveClick() {
-  const QString name = QFileDialog::getSaveFileName(this, {}, Glb().Settings.MeasPath, "DBF Files (*.dbf)");
+  const QString name =
+      QFileDialog::getSaveFileName(this, {}, DialogFolder(Glb().Settings.MeasPath), "DBF Files (*.dbf)");
   if (!name.isEmpty()) SaveSelectedEntries(name);
 }
 

@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kSeparator[] = "/ Filename: ";
 
 QLineEdit *MakeEdit(QWidget *parent, const QString &name) {
   auto *edit = new QLineEdit(parent);
@@ -51,6 +50,9 @@ QString Fixed(double value, int decimals) { return QLocale().toString(value, 'f'
 TFormFlowData::TFormFlowData() : TChildWindow("FormFlowData", "FlowData") {
   setWindowTitle("Flow measurement data");
   title_ = windowTitle();
+  // What joins the caption and the file's name, in the window's language.
+  StrCaption = new TStrHolder("StrCaption", this);
+  StrCaption->Strings() = {"/ Filename: "};
   StrInfo = new TStrHolder("StrInfo", this);
   StrInfo->Strings() = {"With this flow data window you see the ", "measurements in m/sec with ",
                         "timestamp, measurement count", "Gas temperature and avarage.",
@@ -97,8 +99,7 @@ TFormFlowData::TFormFlowData() : TChildWindow("FormFlowData", "FlowData") {
   Gridflow->setHorizontalHeaderLabels({QString(), QString()});
   Gridflow->verticalHeader()->hide();
   Gridflow->verticalHeader()->setDefaultSectionSize(18);
-  Gridflow->setColumnWidth(0, 64);
-  Gridflow->setColumnWidth(1, 76);
+  KeepColumnsFitted(Gridflow, Gridflow->horizontalHeader(), {64, 76});
   Gridflow->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->addWidget(Label6);
   list->addWidget(Gridflow, 1);
@@ -117,6 +118,8 @@ void TFormFlowData::FillFlowView(TDbfTable &table) {
   if (table.State() != TDbfState::Browse) throw ProgramError("The flow table is not open");
   table.First();
   EditZeit->setText(FromCp1252(table.FieldByName("Time").AsText()));
+  // The whole date and time in sight.
+  EditZeit->setMinimumWidth(EditZeit->fontMetrics().horizontalAdvance(EditZeit->text()) + 16);
   const int64_t count = table.FieldByName("Count").AsInteger();
   EditCount->setText(QString::number(count));
   EditTgas->setText(Fixed(table.FieldByName("TG").AsFloat(), 0) + QString::fromUtf8(" °C"));
@@ -139,12 +142,17 @@ void TFormFlowData::LinkTable(TDbfTable *table) {
   UpdateCaption();
 }
 
+QString TFormFlowData::Separator() const {
+  const QByteArray separator = StrCaption->Strings().value(0);
+  return FromCp1252(separator.isEmpty() ? QByteArray("/ ") : separator);
+}
+
 void TFormFlowData::UpdateCaption() {
-  setWindowTitle(fileName_.isEmpty() ? title_ : title_ + kSeparator + fileName_);
+  setWindowTitle(fileName_.isEmpty() ? title_ : title_ + Separator() + fileName_);
 }
 
 void TFormFlowData::FormShow() {
-  title_ = windowTitle().section(kSeparator, 0, 0);
+  title_ = windowTitle().section(Separator(), 0, 0);
   UpdateCaption();
 }
 
@@ -169,7 +177,7 @@ bool TFormFlowData::ExportCsvTo(const QString &path, char decimalSeparator) {
 
 void TFormFlowData::BtCsvClick(char decimalSeparator) {
   Guarded([&] {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), {}, "CSV (*.csv)");
+    const QString path = QFileDialog::getSaveFileName(this, CsvDialogTitle(Panel1), {}, "CSV (*.csv)");
     if (!path.isEmpty()) ExportCsvTo(path, decimalSeparator);
   });
 }

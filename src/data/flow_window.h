@@ -44,11 +44,13 @@ public:
   QLineEdit *EditAvarage = nullptr;
   QTableWidget *Gridflow = nullptr;
   TStrHolder *StrInfo = nullptr;
+  TStrHolder *StrCaption = nullptr;
 
 protected:
   void FormShow() override;
 
 private:
+  QString Separator() const;
   void UpdateCaption();
   TDbfTable *table_ = nullptr;
   QString title_;

@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kSeparator[] = "/ Filename: ";
 const char kSection[] = "DataTable";
 
 struct TGridColumn {
@@ -43,6 +42,9 @@ const TGridColumn kColumns[] = {{"TIME", 105}, {"TG", 47},  {"TR", 42},     {"O2
 TFormMData::TFormMData() : TChildWindow("FormMData", kSection) {
   setWindowTitle("Data Table");
   title_ = windowTitle();
+  // What joins the caption and the file's name, in the window's language.
+  StrCaption = new TStrHolder("StrCaption", this);
+  StrCaption->Strings() = {"/ Filename: "};
   StrInfo = new TStrHolder("StrInfo", this);
   StrInfo->Strings() = {"Data Table show's you the measured data",
                         "With the store button you can store this table ", "as a  dbf  File."};
@@ -73,8 +75,9 @@ TFormMData::TFormMData() : TChildWindow("FormMData", kSection) {
   dbGrid->setShowGrid(true);
   dbGrid->horizontalHeader()->setSectionsMovable(false);
   dbGrid->verticalHeader()->setDefaultSectionSize(18);
-  for (int i = 0; i < int(std::size(kColumns)); ++i)
-    if (kColumns[i].width > 0) dbGrid->setColumnWidth(i, kColumns[i].width);
+  QList<int> widths;
+  for (const auto &c : kColumns) widths << (c.width > 0 ? c.width : dbGrid->columnWidth(int(widths.size())));
+  KeepColumnsFitted(dbGrid, dbGrid->horizontalHeader(), widths);
   layout->addWidget(dbGrid, 1);
 
   connect(BtExit, &QToolButton::clicked, this, [this] { BtExitClick(); });
@@ -94,14 +97,19 @@ void TFormMData::LinkTable(TDbfTable *table) {
   UpdateCaption();
 }
 
+QString TFormMData::Separator() const {
+  const QByteArray separator = StrCaption->Strings().value(0);
+  return FromCp1252(separator.isEmpty() ? QByteArray("/ ") : separator);
+}
+
 void TFormMData::UpdateCaption() {
   const TDbfTable *table = Table();
-  setWindowTitle(table ? title_ + kSeparator + FromCp1252(UpperFold(table->FileName().toLocal8Bit()))
+  setWindowTitle(table ? title_ + Separator() + FromCp1252(UpperFold(table->FileName().toLocal8Bit()))
                        : title_);
 }
 
 void TFormMData::FormShow() {
-  title_ = windowTitle().section(kSeparator, 0, 0);
+  title_ = windowTitle().section(Separator(), 0, 0);
   UpdateCaption();
   if (!columnsRestored_) {
     columnsRestored_ = true;
@@ -142,7 +150,7 @@ bool TFormMData::ExportCsvTo(const QString &path, char decimalSeparator) {
 
 void TFormMData::BtCsvClick(char decimalSeparator) {
   Guarded([&] {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), {}, "CSV (*.csv)");
+    const QString path = QFileDialog::getSaveFileName(this, CsvDialogTitle(Panel1), {}, "CSV (*.csv)");
     if (!path.isEmpty()) ExportCsvTo(path, decimalSeparator);
   });
 }
@@ -173,7 +181,10 @@ namespace {
 TWindowEntry MDataEntry() {
   TWindowEntry entry;
   entry.ClassName = "TFormMData";
-  entry.Collect = [] { CollectChildWindow<TFormMData>(); };
+  entry.Collect = [] {
+    CollectChildWindow<TFormMData>();
+    TFormChart::CollectTexts();
+  };
   return entry;
 }
 const TWindowRegistration registration(MDataEntry());

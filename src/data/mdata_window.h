@@ -40,6 +40,7 @@ public:
   QTableView *dbGrid = nullptr;
   TDbfGridModel *Model = nullptr;
   TStrHolder *StrInfo = nullptr;
+  TStrHolder *StrCaption = nullptr;
 
 protected:
   void FormShow() override;
@@ -47,6 +48,7 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
+  QString Separator() const;
   void UpdateCaption();
   QString title_;
   bool columnsRestored_ = false;

@@ -129,3 +129,10 @@ QString ProgramPath(const QString &programFolder, const QString &relative) {
   if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
   return ResolvePathCase(folder + QString(relative).replace('\\', '/'));
 }
+
+QString DialogFolder(const QString &folder) {
+  if (folder.isEmpty()) return folder;
+  const QString resolved = ResolvePathCase(folder);
+  QDir().mkpath(resolved); // a folder that cannot be made leaves the dialog to start elsewhere
+  return resolved;
+}

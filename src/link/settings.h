@@ -45,3 +45,7 @@ bool StrictToInt(const QString &text, int &value);
 QString ProgramPath(const QString &programFolder, const QString &relative);
 // The same for a whole path: each existing component is matched ignoring case.
 QString ResolvePathCase(const QString &path);
+// A starting folder for file dialogs (MeasPath, the program folder's "Daten"): found whatever
+// the letter case of its name ("Daten" and the working tables' "daten" are one folder) and
+// created when missing, so that the dialogs do not start somewhere else.
+QString DialogFolder(const QString &folder);

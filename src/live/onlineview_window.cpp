@@ -311,7 +311,7 @@ void TFormOnlineview::BtRecordClick() {
     return;
   }
   ShowRecording(false); // until a file is chosen and created
-  const QString path = QFileDialog::getSaveFileName(this, "Record online values", QString(), "CSV (*.csv)");
+  const QString path = QFileDialog::getSaveFileName(this, BtRecord->toolTip(), QString(), "CSV (*.csv)");
   if (!path.isEmpty()) StartRecording(path);
 }
 

@@ -180,8 +180,7 @@ bool TFormScreenview::SavePicture(const QString &path) {
 }
 
 void TFormScreenview::BtSaveClick() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, FromCp1252("Save picture"), QString(), "PNG (*.png)");
+  const QString path = QFileDialog::getSaveFileName(this, BtSave->toolTip(), QString(), "PNG (*.png)");
   if (path.isEmpty()) return;
   if (!SavePicture(path)) ShowError(StrError(16) + ": " + path.toLocal8Bit());
 }

@@ -63,6 +63,7 @@ TFormBrennstoffdialog::TFormBrennstoffdialog(QWidget *parent) : QDialog(parent) 
   // A ";" would shift every later field when the table is read back; a line break would
   // split the record.
   DBEdit1->setMaxLength(30);
+  DBEdit1->setMinimumWidth(DBEdit1->fontMetrics().averageCharWidth() * 18); // most of a description in sight
   DBEdit1->setValidator(new QRegularExpressionValidator(QRegularExpression("[^;\\r\\n]{0,30}"), DBEdit1));
 
   auto *buttons = new QHBoxLayout;
@@ -127,7 +128,10 @@ TFuelRecord TFormBrennstoffdialog::Record() const {
 
 void TFormBrennstoffdialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
-  KeepOuterSize(this, kWidth, kHeight);
-  CentreOnScreen(this);
   Guarded([this] { ApplyLanguage(this); });
+  KeepOuterSize(this, kWidth, kHeight);
+  // The designed size, or what the labels of the language and the description need.
+  const QSize least = layout()->totalMinimumSize();
+  if (width() < least.width() || height() < least.height()) setFixedSize(size().expandedTo(least));
+  CentreOnScreen(this);
 }

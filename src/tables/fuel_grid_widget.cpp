@@ -95,13 +95,18 @@ TFuelGrid::TFuelGrid(const QString &name, QWidget *parent) : QTableView(parent) 
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setShowGrid(true);
+  // Our own dragging below. The mode comes first: setting it also sets whether drops are taken.
+  setDragDropMode(QAbstractItemView::NoDragDrop);
   setAcceptDrops(true);
-  setDragDropMode(QAbstractItemView::NoDragDrop); // our own dragging below
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(18);
   verticalHeader()->setFixedWidth(14);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(false);
+}
+
+void TFuelGrid::SetColumnWidths(const QList<int> &widths) {
+  KeepColumnsFitted(this, horizontalHeader(), widths);
 }
 
 int TFuelGrid::CurrentRow() const {
@@ -166,7 +171,7 @@ void TFuelGrid::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 bool TFuelGrid::AcceptsDrag(const QDropEvent *event) const {
-  return dropSource_ && event->source() == dropSource_ && event->mimeData()->hasFormat(kFuelRowMime);
+  return IsFuelRowFrom(event->mimeData(), dropSource_);
 }
 
 void TFuelGrid::dragEnterEvent(QDragEnterEvent *event) {
@@ -192,11 +197,28 @@ void TFuelGrid::dropEvent(QDropEvent *event) {
   emit RowDropped();
 }
 
+namespace {
+// Names the grid in this very process: a row dragged from another program's grid of the same
+// name is not ours to copy.
+QByteArray FuelRowTag(const QWidget *source) {
+  return source->objectName().toLatin1() + ' ' + QByteArray::number(QCoreApplication::applicationPid()) +
+         ' ' + QByteArray::number(quintptr(source), 16);
+}
+} // namespace
+
+QMimeData *FuelRowMimeData(const QWidget *source) {
+  auto *mime = new QMimeData;
+  mime->setData(kFuelRowMime, FuelRowTag(source));
+  return mime;
+}
+
+bool IsFuelRowFrom(const QMimeData *mime, const QWidget *source) {
+  return source && mime && mime->data(kFuelRowMime) == FuelRowTag(source);
+}
+
 void StartFuelRowDrag(QWidget *source) {
   auto *drag = new QDrag(source);
-  auto *mime = new QMimeData;
-  mime->setData(kFuelRowMime, source->objectName().toLatin1());
-  drag->setMimeData(mime);
+  drag->setMimeData(FuelRowMimeData(source));
   drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
 
@@ -211,14 +233,14 @@ TTrashImage::TTrashImage(const QString &name, QWidget *source, QWidget *parent)
 }
 
 void TTrashImage::dragEnterEvent(QDragEnterEvent *event) {
-  if (source_ && event->source() == source_ && event->mimeData()->hasFormat(kFuelRowMime))
+  if (IsFuelRowFrom(event->mimeData(), source_))
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void TTrashImage::dropEvent(QDropEvent *event) {
-  if (!source_ || event->source() != source_ || !event->mimeData()->hasFormat(kFuelRowMime)) {
+  if (!IsFuelRowFrom(event->mimeData(), source_)) {
     event->ignore();
     return;
   }

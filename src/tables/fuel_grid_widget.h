@@ -5,6 +5,7 @@
 #include "ui/components_ui.h"
 #include "tables/fuel_model.h"
 #include <QAbstractTableModel>
+#include <QMimeData>
 #include <QPointer>
 #include <QTableView>
 
@@ -44,6 +45,9 @@ class TFuelGrid : public QTableView {
 public:
   TFuelGrid(const QString &name, QWidget *parent);
 
+  // The designed column widths: the least each column gets; a column grows to its title and
+  // content whenever the rows or the titles change. Call it after setModel.
+  void SetColumnWidths(const QList<int> &widths);
   // Rows dragged from this grid may be dropped here (nullptr: no drops).
   void SetDropSource(QWidget *source) { dropSource_ = source; }
   int CurrentRow() const;
@@ -75,6 +79,10 @@ private:
   QPoint pressPosition_;
   bool dragArmed_ = false;
 };
+
+// The data of a row dragged from this grid, and whether a drag's data is a row from it.
+QMimeData *FuelRowMimeData(const QWidget *source);
+bool IsFuelRowFrom(const QMimeData *mime, const QWidget *source);
 
 // Starts dragging a grid's current row (the grids call it; QDrag needs a window system).
 void StartFuelRowDrag(QWidget *source);

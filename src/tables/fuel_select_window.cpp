@@ -77,6 +77,8 @@ void TFormSelect::showEvent(QShowEvent *event) {
     const TGlb *glb = TGlb::Instance();
     const QString programFolder = glb ? glb->Settings.ProgramFolder : DefaultProgramFolder();
     FillList(ProgramPath(programFolder, "Default"));
+    // The designed width, or the room the caption needs in the title bar.
+    if (width() < TitleWidth(this)) setFixedWidth(TitleWidth(this));
   });
   CentreOnScreen(this);
 }

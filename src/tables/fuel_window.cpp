@@ -81,8 +81,7 @@ TFormBrennstoffe::TFormBrennstoffe() : TTableWindow("FormBrennstoffe", "FuelTabl
   dbGridFuel = new TFuelGrid("dbGridFuel", left);
   fuelModel_ = new TFuelGridModel(tableFuel_, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, dbGridFuel);
   dbGridFuel->setModel(fuelModel_);
-  const int fuelWidths[] = {30, 31, 115, 54, 46, 38, 44, 40, 37, 36, 48};
-  for (int c = 0; c < 11; ++c) dbGridFuel->setColumnWidth(c, fuelWidths[c]);
+  dbGridFuel->SetColumnWidths({30, 31, 115, 54, 46, 38, 44, 40, 37, 36, 48});
   leftLayout->addWidget(Label1, 0, 0);
   leftLayout->addWidget(dbGridFuel, 1, 0);
 
@@ -107,8 +106,7 @@ TFormBrennstoffe::TFormBrennstoffe() : TTableWindow("FormBrennstoffe", "FuelTabl
   dbGridStandard = new TFuelGrid("dbGridStandard", right);
   standardModel_ = new TFuelGridModel(tableStandard_, {2, 3}, dbGridStandard);
   dbGridStandard->setModel(standardModel_);
-  dbGridStandard->setColumnWidth(0, 32);
-  dbGridStandard->setColumnWidth(1, 155);
+  dbGridStandard->SetColumnWidths({32, 155});
   rightLayout->addWidget(Label2);
   rightLayout->addWidget(dbGridStandard);
   Splitter1->addWidget(left);

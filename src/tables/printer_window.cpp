@@ -8,11 +8,13 @@
 #include "common/win1252.h"
 #include "link/command_set.h"
 #include "ui/drag_widget.h"
+#include "tables/printer_protocol.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kWidth = 670;
@@ -52,13 +55,21 @@ QToolButton *SwitchButton(QWidget *parent, QFrame *&shape, const QString &name, 
   return button;
 }
 
+// The field takes no more than a line holds, and the box is wide enough for its title.
 std::optional<QByteArray> AskText(QWidget *parent, const QByteArray &caption, const QByteArray &prompt,
                                   const QByteArray &value) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(parent, FromCp1252(caption), FromCp1252(prompt),
-                                             QLineEdit::Normal, FromCp1252(value), &ok);
-  if (!ok) return std::nullopt;
-  return ToCp1252(text);
+  QInputDialog dialog(parent);
+  dialog.setObjectName("InputBox");
+  dialog.setWindowTitle(FromCp1252(caption));
+  dialog.setLabelText(FromCp1252(prompt));
+  dialog.setTextValue(FromCp1252(value.left(PrinterWire::kTextLineLength)));
+  if (auto *field = dialog.findChild<QLineEdit *>()) field->setMaxLength(PrinterWire::kTextLineLength);
+  // Room for the title beside the title bar's buttons.
+  const int titleWidth = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 120;
+  dialog.setMinimumWidth(std::max(titleWidth, dialog.fontMetrics().horizontalAdvance(QString(
+                                                  PrinterWire::kTextLineLength + 4, QLatin1Char('W')))));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return ToCp1252(dialog.textValue());
 }
 } // namespace
 

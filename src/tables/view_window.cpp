@@ -203,6 +203,9 @@ void TFormView::DrawPage() {
   }
   const QColor grey(128, 128, 128);
   DrawBox(p, kGreyBar.left(), kGreyBar.top(), kGreyBar.right(), kGreyBar.bottom(), grey, QPen(grey));
+  // The frame lines once more on top: the lowest gas row's cells reach over the bottom line.
+  DrawBox(p, 0, 0, width, kWhiteBottom, Qt::transparent, QPen(Qt::black));
+  DrawBox(p, 0, kWhiteBottom, width, kFaceBottom, Qt::transparent, QPen(Qt::black));
   p.end();
   Image->update();
 }

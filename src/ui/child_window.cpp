@@ -36,6 +36,15 @@ void TChildWindow::showEvent(QShowEvent *event) {
     ApplyLanguage(this);
     FormShow();
   });
+  FitContent();
+}
+
+// The designed size is the least one; another language's texts or today's fonts may need
+// more, and then the content wins.
+void TChildWindow::FitContent() {
+  const QSize least = minimumSize().expandedTo(minimumSizeHint());
+  if (least != minimumSize()) setMinimumSize(least);
+  if (width() < least.width() || height() < least.height()) resize(size().expandedTo(least));
 }
 
 void TChildWindow::closeEvent(QCloseEvent *event) {

@@ -39,6 +39,8 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  // Grows the window (and its least size) to what its content needs.
+  void FitContent();
   // The window's own FormShow/FormClose work.
   virtual void FormShow() {}
   virtual void FormClose() {}

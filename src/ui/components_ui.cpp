@@ -1,5 +1,8 @@
 #include "ui/components_ui.h"
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QPainter>
+#include <algorithm>
 
 QPixmap InfoSignPixmap(int width, int height) {
   QPixmap pixmap(width, height);
@@ -18,4 +21,28 @@ QPixmap InfoSignPixmap(int width, int height) {
   p.drawEllipse(QRectF(x, disc.top() + side * 0.17, stroke, stroke));
   p.drawRoundedRect(QRectF(x, disc.top() + side * 0.41, stroke, side * 0.45), stroke / 4, stroke / 4);
   return pixmap;
+}
+
+void FitColumns(QAbstractItemView *view, QHeaderView *header, const QList<int> &minimum) {
+  if (!view || !header || !view->model()) return;
+  const int columns = view->model()->columnCount();
+  for (int c = 0; c < columns; ++c) {
+    const int least = c < minimum.size() ? minimum[c] : header->sectionSize(c);
+    // A little room beside the text, as the grid's own cell margins need it.
+    const int content = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)) + 4;
+    header->resizeSection(c, std::max(least, content));
+  }
+}
+
+void KeepColumnsFitted(QAbstractItemView *view, QHeaderView *header, const QList<int> &minimum) {
+  QAbstractItemModel *model = view ? view->model() : nullptr;
+  if (!model || !header) return;
+  const auto fit = [view, header, minimum] { FitColumns(view, header, minimum); };
+  QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fit);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, view, fit);
+  QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, [fit](Qt::Orientation orientation) {
+    if (orientation == Qt::Horizontal) fit(); // row marks change often and change no width
+  });
+  fit();
 }

@@ -26,3 +26,14 @@ protected:
 // The information sign (a white "i" on a blue disc) at any size: the info pictures of the
 // windows and the info window's own picture.
 QPixmap InfoSignPixmap(int width, int height);
+
+class QAbstractItemView;
+class QHeaderView;
+
+// Column widths that fit today's fonts: each column is at least its given width (the
+// designed one) and grows to its title and to the content of the rows in sight. Columns
+// without a given width keep at least their current width. Call it whenever the rows or the
+// titles change (a language applied, a table loaded).
+void FitColumns(QAbstractItemView *view, QHeaderView *header, const QList<int> &minimum);
+// FitColumns now and whenever the view's model is reset, gains rows or changes its titles.
+void KeepColumnsFitted(QAbstractItemView *view, QHeaderView *header, const QList<int> &minimum);

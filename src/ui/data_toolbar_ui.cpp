@@ -2,10 +2,12 @@
 #include "ui/components_ui.h"
 #include "ui/info_window.h"
 #include "common/win1252.h"
+#include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
+#include <tuple>
 
 QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &text,
                             const QByteArray &hint) {
@@ -29,8 +31,14 @@ TDataToolBar MakeDataToolBar(QWidget *parent, const TDataToolBarNames &names,
   bar.Csv = MakeToolButton(bar.Panel, "BtCsv", "CSV", names.CsvHint);
   bar.Csv->setPopupMode(QToolButton::InstantPopup);
   auto *csvMenu = new QMenu(bar.Csv);
-  csvMenu->addAction(QObject::tr("Decimal comma"), bar.Panel, [csv] { csv(','); });
-  csvMenu->addAction(QObject::tr("Decimal point"), bar.Panel, [csv] { csv('.'); });
+  // Children of the panel, named: the language files reach them there.
+  for (const auto &[name, caption, separator] : {std::tuple {"MnDecimalComma", "Decimal comma", ','},
+                                                 std::tuple {"MnDecimalPoint", "Decimal point", '.'}}) {
+    auto *item = new QAction(caption, bar.Panel);
+    item->setObjectName(name);
+    QObject::connect(item, &QAction::triggered, bar.Panel, [csv, separator = separator] { csv(separator); });
+    csvMenu->addAction(item);
+  }
   bar.Csv->setMenu(csvMenu);
   bar.Chart = MakeToolButton(bar.Panel, "BtChart", "Chart", names.ChartHint);
   for (QToolButton *b : {bar.Exit, bar.Save, bar.Csv, bar.Chart}) tools->addWidget(b);
@@ -41,4 +49,9 @@ TDataToolBar MakeDataToolBar(QWidget *parent, const TDataToolBarNames &names,
   bar.Info->setToolTip("Info");
   tools->addWidget(bar.Info);
   return bar;
+}
+
+QString CsvDialogTitle(const QWidget *panel) {
+  const auto *csv = panel ? panel->findChild<QToolButton *>("BtCsv") : nullptr;
+  return csv ? csv->toolTip() : QString();
 }

@@ -31,3 +31,5 @@ QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString 
 // of the CSV menu.
 TDataToolBar MakeDataToolBar(QWidget *parent, const TDataToolBarNames &names,
                              const std::function<void(char separator)> &csv);
+// The title of the CSV export's file dialog: the CSV button's hint in the window's language.
+QString CsvDialogTitle(const QWidget *panel);

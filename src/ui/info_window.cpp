@@ -24,6 +24,8 @@ constexpr int kMinWidth = 290;
 constexpr int kMaxWidth = 500;
 constexpr int kLabelLeft = 50;
 constexpr int kLabelTop = 12;
+constexpr int kRightStripe = 25; // the picture along the right edge (Image4)
+constexpr int kTextMargin = 8;   // between the text and that picture
 
 const QColor kBackground(255, 255, 224);
 const QColor kTextColour(0, 0, 128);
@@ -68,8 +70,9 @@ QLabel *MakePicture(const QString &name, QWidget *parent, int width, int height)
   return image;
 }
 
+// The text keeps clear of the picture along the right edge.
 int InfoWidth(const TFormInfolist &window) {
-  return Clamp(window.Label1->width() + 50, kMinWidth, kMaxWidth);
+  return Clamp(kLabelLeft + window.Label1->width() + kTextMargin + kRightStripe, kMinWidth, kMaxWidth);
 }
 
 TFormInfolist *InfoWindowWithText(const QByteArray &text) {
@@ -137,7 +140,20 @@ void TFormInfolist::SetText(const QByteArray &text) {
   text_.replace("\r\n", "\n");
   text_.replace('\r', '\n');
   Label1->setText(text_);
+  FitLabel();
+}
+
+// Lines too long for the widest window are wrapped at its width.
+void TFormInfolist::FitLabel() {
+  Label1->setWordWrap(false);
+  Label1->setMinimumWidth(0);
+  Label1->setMaximumWidth(QWIDGETSIZE_MAX);
   Label1->adjustSize();
+  const int room = kMaxWidth - kLabelLeft - kTextMargin - kRightStripe;
+  if (Label1->width() <= room) return;
+  Label1->setWordWrap(true);
+  Label1->setFixedWidth(room);
+  Label1->setFixedHeight(Label1->heightForWidth(room));
 }
 
 void TFormInfolist::LayOut() {
@@ -146,7 +162,7 @@ void TFormInfolist::LayOut() {
   Panel1->setGeometry(0, 0, w, panel1Height);
   Panel2->setGeometry(0, panel1Height, w, kPanel2Height);
   Image3->setGeometry(0, 0, w, 22);
-  Image4->setGeometry(w - 25, 0, 25, panel1Height);
+  Image4->setGeometry(w - kRightStripe, 0, kRightStripe, panel1Height);
   Image1->move(0, 22);
   Image2->move(qMax(0, w - 25 - Image2->width()), qMax(22, panel1Height - Image2->height()));
   // The sign shows only where the text leaves room for it (a long text such as the
@@ -174,7 +190,7 @@ void TFormInfolist::showEvent(QShowEvent *event) {
     // the window shows the text it was asked to show.
     if (Label1->text() != text_) {
       Label1->setText(text_);
-      Label1->adjustSize();
+      FitLabel();
       LayOut();
     }
   });

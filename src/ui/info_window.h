@@ -45,6 +45,7 @@ protected:
 
 private:
   void LayOut();
+  void FitLabel();
 
   QString text_;
   int panel1DesignHeight_ = 0;

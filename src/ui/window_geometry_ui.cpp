@@ -1,5 +1,6 @@
 #include "ui/window_geometry_ui.h"
 #include "common/text_helpers.h"
+#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 
@@ -15,5 +16,14 @@ void CentreOnScreen(QWidget *window) {
   if (!screen) return;
   const QRect area = screen->availableGeometry();
   const QSize outer = window->frameGeometry().size();
-  window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+  window->move(area.x() + (area.width() - outer.width()) / 2,
+               area.y() + (area.height() - outer.height()) / 2);
+}
+
+int TitleWidth(const QWidget *window) {
+  // Title bars use a bold face of about the application font's size; icon and three
+  // buttons take about 110 pixels beside it.
+  QFont font = window->font();
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 110;
 }

@@ -9,3 +9,6 @@ class QWidget;
 void KeepOuterSize(QWidget *window, int width96, int height96);
 // Centres the window's outer frame on the available area of its screen.
 void CentreOnScreen(QWidget *window);
+// The least width at which the window's title bar shows its whole caption beside the
+// window system's icon and buttons.
+int TitleWidth(const QWidget *window);

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -42,6 +43,7 @@ protected:
     for (const char *name : {"default_m.dbf", "default_F.dbf"})
       ASSERT_TRUE(QFile::copy(QString(VT_PROGRAM_DIR) + "/default/" + name, program + "default/" + name));
     glb->Settings.ProgramFolder = program;
+    OpenSettingsStore()->remove("Files"); // the Files window starts in its designed view
     main = std::make_unique<TFormMain>(*glb);
   }
   void TearDown() override {
@@ -100,6 +102,26 @@ TEST_F(DataWindows, TheFilesWindowListsTheDirectoryInThreeStyles) {
   files->btrefreshClick();
   EXPECT_EQ(files->RowCount(), 0);
   EXPECT_EQ(dialogs.Texts('I').last().trimmed(), "Memory in QMR Vantor is empty");
+}
+
+// The view the user chose comes back when the window opens again.
+TEST_F(DataWindows, TheFilesWindowReopensInTheViewLastChosen) {
+  for (QToolButton *TFormFiles::*button :
+       {&TFormFiles::BtSymDetail, &TFormFiles::BtSymKlein, &TFormFiles::BtSymgross}) {
+    TFormFiles *files = OpenListed();
+    ASSERT_TRUE(WaitFor([&] { return sim->Commands().last() == "W904"; }));
+    (files->*button)->click();
+    const TFormFiles::TViewStyle chosen = files->ViewStyle();
+    files->close();
+    Settle();
+    ASSERT_FALSE(Files());
+    files = OpenListed();
+    ASSERT_TRUE(WaitFor([&] { return sim->Commands().last() == "W904"; }));
+    EXPECT_EQ(files->ViewStyle(), chosen);
+    EXPECT_TRUE((files->*button)->isChecked());
+    files->close();
+    Settle();
+  }
 }
 
 TEST_F(DataWindows, DoubleClickShowsTheDownloadedTableOrTheFlowValues) {

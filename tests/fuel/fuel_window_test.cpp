@@ -14,16 +14,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 // Runs act on the modal dialog of class D as soon as it is up.
@@ -50,6 +55,44 @@ QList<QByteArray> Names(const TFuelTable &table) {
   QList<QByteArray> names;
   for (const TFuelRecord &f : table) names << f.Description;
   return names;
+}
+
+// A drag of `source`'s current row that enters the top-level window at `target`'s point,
+// moves there and is dropped: the toolkit's own routing finds the widget that takes it.
+bool DragRow(QWidget *source, QWidget *target, const QPoint &point) {
+  std::unique_ptr<QMimeData> data(FuelRowMimeData(source));
+  QWindow *window = target->window()->windowHandle();
+  const QPointF at = target->mapTo(target->window(), point);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &enter);
+  QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &move);
+  if (!enter.isAccepted() || !move.isAccepted()) {
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(window, &leave);
+    return false;
+  }
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drop);
+  return drop.isAccepted();
+}
+
+// Cells and titles of a grid whose text is wider than its column.
+QStringList Clipped(QTableView *grid) {
+  QStringList clipped;
+  const QFontMetrics cells(grid->font()), titles(grid->horizontalHeader()->font());
+  QAbstractItemModel *model = grid->model();
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const QString title = model->headerData(c, Qt::Horizontal).toString();
+    if (titles.horizontalAdvance(title) >= grid->columnWidth(c)) clipped << "title " + title;
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const QString text = model->index(r, c).data().toString();
+      if (cells.horizontalAdvance(text) >= grid->columnWidth(c)) clipped << text;
+    }
+  }
+  return clipped;
 }
 
 bool WriteBytes(const QString &path, const QByteArray &bytes) {
@@ -128,6 +171,11 @@ TEST_F(FuelWindow, OpeningReadsTheInstrumentAndShowsBothGrids) {
   EXPECT_GE(w->width(), ScaleToScreen(645));
   EXPECT_GE(w->height(), ScaleToScreen(355));
   EXPECT_TRUE(dialogs.entries.isEmpty());
+  // Every text fits its column, titles from a language file included.
+  w->dbGridFuel->model()->setHeaderData(6, Qt::Horizontal, "O2 Bezug", Qt::EditRole);
+  for (QTableView *grid :
+       {static_cast<QTableView *>(w->dbGridFuel), static_cast<QTableView *>(w->dbGridStandard)})
+    EXPECT_EQ(Clipped(grid).join(", ").toStdString(), "") << grid->objectName().toStdString();
 }
 
 TEST_F(FuelWindow, RegisteredForTheMainWindowTheFileMenuAndInitialize) {
@@ -177,6 +225,38 @@ TEST_F(FuelWindow, NumberingAfterDropDeleteAndMoves) {
   w->SetTableFuel({});
   w->Delete1Click(); // nothing to delete
   EXPECT_TRUE(w->TableFuel().isEmpty());
+}
+
+TEST_F(FuelWindow, DraggingAPredefinedFuelInAddsItAndTheTrashTakesTableRows) {
+  main->resize(1400, 1000); // the whole fuel window in sight: drops go where the pointer is
+  main->show();
+  TFormBrennstoffe *w = Opened();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+  w->SetTableFuel(Five());
+  QWidget *grid = w->dbGridFuel->viewport();
+  const QPoint onRow = w->dbGridFuel->visualRect(w->dbGridFuel->model()->index(1, 2)).center();
+  const QPoint below(20, grid->height() - 4);
+  struct Case {
+    int standardRow;
+    QPoint at;
+    QByteArray added;
+  };
+  for (const Case &c : {Case {2, onRow, "Light oil"}, Case {0, below, "Natural gas H"}}) {
+    w->dbGridStandard->SetCurrentRow(c.standardRow);
+    const qsizetype before = w->TableFuel().size();
+    EXPECT_TRUE(DragRow(w->dbGridStandard, grid, c.at));
+    ASSERT_EQ(w->TableFuel().size(), before + 1);
+    EXPECT_EQ(w->TableFuel().last().Description, c.added);
+    EXPECT_EQ(w->TableFuel().last().N, before + 1);
+  }
+  // Rows of the table itself, or of another grid, are not copied into it.
+  EXPECT_FALSE(DragRow(w->dbGridFuel, grid, onRow));
+  EXPECT_EQ(w->TableFuel().size(), 7);
+  // The trash can takes the table's current row, and nothing from the predefined fuels.
+  w->dbGridFuel->SetCurrentRow(0);
+  EXPECT_FALSE(DragRow(w->dbGridStandard, w->Image1, QPoint(16, 16)));
+  EXPECT_TRUE(DragRow(w->dbGridFuel, w->Image1, QPoint(16, 16)));
+  EXPECT_EQ(Names(w->TableFuel()), QList<QByteArray>({"B", "C", "D", "E", "Light oil", "Natural gas H"}));
 }
 
 TEST_F(FuelWindow, EditorOkCancelAndNew) {

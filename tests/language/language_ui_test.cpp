@@ -19,7 +19,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTableWidget>
@@ -315,6 +317,30 @@ TEST_F(Language, GermanParameterLoadsTheProgramFoldersFileWhateverTheStoreSays) 
   EXPECT_EQ(LanguageState().LanguageFile, Path("german_zeduduze.lng"));
   EXPECT_EQ(CurrentLanguageName(), "FRANCAIS");
   EXPECT_EQ(LanguageWindow().windowTitle(), Path("german_zeduduze.lng"));
+}
+
+// Qt's own texts (the buttons of a question, file dialogs) follow the file's language, named on
+// its first line, and go back to English with it.
+TEST_F(Language, QtsOwnTextsFollowTheLanguageOfTheFile) {
+  Write(Path("mine.lng"), "GERMAN\r\n[FormTest]\r\nLabel1.Caption=Druck\r\n");
+  Write(Path("english.lng"), "ENGLISH\r\n[FormTest]\r\nLabel1.Caption=Pressure\r\n");
+  const auto yes = [] {
+    QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text() + " " + box.button(QMessageBox::No)->text();
+  };
+  const struct {
+    const char *file;
+    const char *buttons;
+  } cases[] = {{"mine.lng", "&Ja &Nein"}, {"english.lng", "&Yes &No"}, {"mine.lng", "&Ja &Nein"}};
+  for (const auto &c : cases) {
+    ResetLanguageModule();
+    SetLanguageParameters({"-L" + Path(c.file)});
+    TTestWindow w;
+    ApplyLanguage(&w.window);
+    EXPECT_EQ(yes(), c.buttons) << c.file;
+  }
+  ResetLanguageModule();
+  EXPECT_EQ(yes(), "&Yes &No");
 }
 
 TEST_F(Language, TheProgramsOwnSwitchesDoNotHideTheLanguageWord) {

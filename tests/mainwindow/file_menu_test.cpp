@@ -7,10 +7,13 @@
 #include "common/messages.h"
 #include "link_fixture.h"
 #include "tables/adjustments_window.h"
+#include "tables/fuel_select_window.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -96,6 +99,26 @@ TEST_F(FileMenuTest, LoadAndSaveUseTheActiveWindowsFilterAndOperations) {
   EXPECT_TRUE(file.readAll().startsWith("4\r\n"));
 }
 
+// "Daten" and the working tables' "daten" are one folder: the dialogs start in the one that
+// exists, and it is made when there is none.
+TEST_F(FileMenuTest, DialogsStartInTheDataFolderWhateverItsLetterCase) {
+  OpenAdjustments();
+  QTemporaryDir program;
+  glb->Settings.ProgramFolder = program.path() + "/";
+  ASSERT_TRUE(QDir(program.path()).mkdir("daten"));
+  AusDateiladen1Click(*main);
+  ASSERT_EQ(requests.size(), 1);
+  EXPECT_EQ(QDir(requests[0].Folder).canonicalPath(), QDir(program.filePath("daten")).canonicalPath());
+  EXPECT_EQ(QDir(program.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList {"daten"});
+
+  ResetFileMenu();
+  ASSERT_TRUE(QDir(program.filePath("daten")).removeRecursively());
+  InDateispeichern1Click(*main);
+  ASSERT_EQ(requests.size(), 2);
+  EXPECT_TRUE(QFileInfo(program.filePath("Daten")).isDir());
+  EXPECT_EQ(QDir(requests[1].Folder).canonicalPath(), QDir(program.filePath("Daten")).canonicalPath());
+}
+
 TEST_F(FileMenuTest, NothingHappensWithoutAnActiveChildWindow) {
   AusDateiladen1Click(*main);
   InDateispeichern1Click(*main);
@@ -124,6 +147,36 @@ TEST_F(FileMenuTest, InitializeWithoutInstrumentWalksThroughEveryWindow) {
   EXPECT_FALSE(AutoInfoWindow().isVisible());
   EXPECT_FALSE(glb->Abort);
   EXPECT_TRUE(main->Mdi()->subWindowList().isEmpty()); // every window released
+}
+
+// The banner stays on top, but the country selection the fuel step waits on is never under it.
+TEST_F(FileMenuTest, TheBannerNeverCoversTheCountrySelection) {
+  closeModal.stop();
+  int asked = 0;
+  QStringList covered;
+  QTimer check;
+  check.setInterval(5);
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (qobject_cast<TFormSelect *>(modal)) {
+      ++asked;
+      const TFormautoinfo &banner = AutoInfoWindow();
+      if (banner.isVisible() && banner.frameGeometry().intersects(modal->frameGeometry()))
+        covered << QString("banner %1,%2 %3x%4")
+                       .arg(banner.x())
+                       .arg(banner.y())
+                       .arg(banner.width())
+                       .arg(banner.height());
+    }
+    modal->close();
+  });
+  check.start();
+  dialogs.answers = {true};
+  BtAutoClick(*main);
+  EXPECT_GE(asked, 1);
+  EXPECT_EQ(covered.join(", ").toStdString(), "");
+  EXPECT_FALSE(AutoInfoWindow().isVisible()); // the run is over: the banner does not come back
 }
 
 // The banner's stop during the adjustments' transfer ends that transfer at once and the

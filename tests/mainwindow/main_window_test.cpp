@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
+#include "common/win1252.h"
 #include "link_fixture.h"
 #include <QAction>
 #include <QDesktopServices>
@@ -104,6 +105,40 @@ TEST_F(MainWindowTest, FileAndPositionItemsFollowTheChildWindowsWithinATick) {
   child->close();
   Timer1Ticks(1);
   enabled(false);
+}
+
+TEST_F(MainWindowTest, ClosingAWindowActivatesTheOneBelowIt) {
+  main->show();
+  QList<TTestChild *> children;
+  for (const char *name : {"FormA", "FormB", "FormC", "FormD"}) children << AddChild(name);
+  // Worked in D, B, A, then C: from the top, C, A, B, D.
+  for (int i : {3, 1, 0, 2}) main->Mdi()->setActiveSubWindow(children[i]);
+  children[2]->close();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(main->Mdi()->activeSubWindow());
+  EXPECT_EQ(main->Mdi()->activeSubWindow()->objectName(), "FormA");
+  children[0]->close();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(main->Mdi()->activeSubWindow());
+  EXPECT_EQ(main->Mdi()->activeSubWindow()->objectName(), "FormB");
+}
+
+// Under the mouse the exit button is drawn raised: its white caption must stay on a dark ground.
+TEST_F(MainWindowTest, ExitCaptionStaysReadableUnderTheMouse) {
+  main->show();
+  QToolButton *exit = main->ToolButton("BtExit");
+  exit->setEnabled(true);
+  exit->setAttribute(Qt::WA_UnderMouse, true);
+  const QImage image = exit->grab().toImage();
+  int light = 0, dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const int grey = qGray(image.pixel(x, y));
+      if (grey > 200) ++light;
+      if (grey < 110) ++dark;
+    }
+  EXPECT_GT(light, 20);       // the caption is there
+  EXPECT_GT(dark, light * 3); // on a dark ground
 }
 
 TEST_F(MainWindowTest, CascadePlacesVisibleTagZeroWindowsWithTheGivenOneLast) {
@@ -317,6 +352,13 @@ TEST_F(MainWindowTest, WebAddressOpensFromLabelAndMenu) {
   QDesktopServices::unsetUrlHandler("http");
   const QUrl expected(QString("http://") + main->Label1->text());
   EXPECT_EQ(catcher.urls, (QList<QUrl> {expected, expected}));
+}
+
+// The test platform starts no browser: the user is told, with the address to open.
+TEST_F(MainWindowTest, WithoutABrowserTheAddressIsShown) {
+  main->MenuItem("VisitQMRWeb1")->trigger();
+  ASSERT_EQ(dialogs.Texts('E').size(), 1);
+  EXPECT_TRUE(dialogs.Texts('E')[0].endsWith("http://" + ToCp1252(main->Label1->text())));
 }
 
 // A child window that reads from a silent instrument until it is told to stop.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -209,11 +211,29 @@ TEST_F(InfoWindowTest, ShowInfoNearSizesAndPlacesTheWindow) {
     EXPECT_EQ(window->x(), c.left);
     EXPECT_EQ(window->y(), c.point.y() + 32);
     EXPECT_FALSE(window->Label1->text().contains('\r'));
-    // The whole text lies inside the upper panel, and the button keeps to the right edge.
+    // The whole text lies inside the upper panel, clear of the picture along the right edge,
+    // and the button keeps to the right edge.
     EXPECT_LE(window->Label1->geometry().bottom(), window->Panel1->height());
+    EXPECT_LE(window->Label1->geometry().right(), window->Image4->x() - 4);
     EXPECT_EQ(window->width() - window->BtOk->x(), buttonDistance);
     delete window;
     EXPECT_EQ(InfoWindowInstance(), nullptr);
+  }
+}
+
+// A text as wide as the narrowest window: the window grows instead of running it into its
+// right edge; words too long for the widest window wrap.
+TEST_F(InfoWindowTest, TheTextNeverRunsIntoTheRightEdge) {
+  const QByteArray words = "A line of words that runs on well beyond what the widest info window can hold, "
+                           "so it has to wrap onto further lines";
+  for (const QByteArray &text :
+       {QByteArray("With the fuel table window you can modify your fuel table."), words}) {
+    TFormInfolist *window = PrepareInfoNear({900, 300}, text);
+    EXPECT_LE(window->Label1->geometry().right(), window->Image4->x() - 4) << text.constData();
+    EXPECT_LE(window->Label1->geometry().bottom(), window->Panel1->height()) << text.constData();
+    const QFontMetrics metrics(window->Label1->font());
+    EXPECT_GE(window->Label1->width(), std::min(metrics.horizontalAdvance(QString(text)), 300));
+    delete window;
   }
 }
 

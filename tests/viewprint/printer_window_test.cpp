@@ -6,10 +6,14 @@
 #include "ui/drag_widget.h"
 #include "tables/printer_window.h"
 #include "window_fixture.h"
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -87,6 +91,36 @@ TEST_F(PrinterWindow, ClickingAHeadOrFootLineEditsIt) {
   w->BtSendClick();
   EXPECT_TRUE(EndSeen());
   EXPECT_TRUE(sim->Commands().contains("W13401123456789012345678901234"));
+}
+
+// The program's own input box: the field takes no more than a stored line, and the box is wide
+// enough to show its whole title.
+TEST_F(PrinterWindow, TheInputBoxTakesAtMostALinesLengthAndShowsItsTitle) {
+  TFormprinter *w = Open();
+  QString typed, title;
+  int titleRoom = 0, titleWidth = 0;
+  QTimer answer;
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    answer.stop();
+    auto *field = box->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    field->selectAll();
+    QTest::keyClicks(field, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    typed = field->text();
+    title = box->windowTitle();
+    titleWidth = box->fontMetrics().horizontalAdvance(title);
+    titleRoom = box->width();
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  answer.start();
+  QTest::mouseClick(w->Image, Qt::LeftButton, {}, QPoint(50, RowY(1) + 3));
+  EXPECT_EQ(typed, "ABCDEFGHIJKLMNOPQRSTUVWX");
+  EXPECT_EQ(w->Tables().Lines[1], "ABCDEFGHIJKLMNOPQRSTUVWX");
+  EXPECT_EQ(title, "Head / Foot lines");
+  EXPECT_GT(titleRoom, titleWidth + 100); // the title bar's buttons take their own room
 }
 
 TEST_F(PrinterWindow, DropsMovesTrashAndTheTableSwitch) {

@@ -72,6 +72,15 @@ TEST_F(ViewWindow, GasPagesCodesBeyondTheTablesAndPageButtons) {
   EXPECT_GT(DarkPixels(image, QRect(15, 59, 30, 16)), 10);
   EXPECT_EQ(Rgb(image, 20, 100), Face());
   EXPECT_EQ(DarkPixels(image, QRect(15, 95, 250, 50)), 0);
+  // The frame is whole on both gas pages, its bottom line included.
+  for (int page : {4, 5}) {
+    QTest::mouseClick(w->PageButtons[page], Qt::LeftButton);
+    const QImage frame = Preview();
+    for (const QPoint &at :
+         {QPoint(100, 147), QPoint(20, 147), QPoint(260, 147), QPoint(0, 120), QPoint(278, 120)})
+      EXPECT_EQ(Rgb(frame, at.x(), at.y()), 0u) << page + 1 << ": " << at.x() << "," << at.y();
+  }
+  QTest::mouseClick(w->PageButtons[4], Qt::LeftButton);
 
   // A code above 33 is drawn as code 33; a gas row above 5 as row 5.
   const auto region = [&](int code, int page) {
