@@ -1,6 +1,8 @@
 // databench: measured-data figures, each against a reference measured in the same run.
 //   download   a 1,000-record download through the program's procedure against plain
-//              write/read exchanges of the same commands and answers (zero-delay line)
+//              write/poll/read exchanges of the same commands and answers (zero-delay line;
+//              the in-process simulated instrument answers from its own thread, as an
+//              instrument answers from outside the program); median of five runs in turns
 //   paced      a download with the simulated instrument sending at 9600 baud against the
 //              wire time of its bytes
 //   append     records appended to a 17-column dBase table against shapelib (libshp-dev)
@@ -21,7 +23,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSocketNotifier>
+#include <algorithm>
+#include <poll.h>
+#include <vector>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +48,13 @@ namespace MP = MemoryProtocol;
 
 double Seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
 
-// Plain write/read on the same pseudo-terminal, the event loop running while nothing is there
-// (the simulator answers from it): the least any program can do.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Plain write, poll and read on the same pseudo-terminal, no event loop: the least any
+// program can do.
 class TPlainPort {
 public:
   explicit TPlainPort(const QString &device) {
@@ -57,12 +66,8 @@ public:
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     ::tcsetattr(fd_, TCSANOW, &tio);
-    readable_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   }
-  ~TPlainPort() {
-    readable_.reset();
-    ::close(fd_);
-  }
+  ~TPlainPort() { ::close(fd_); }
   QByteArray Exchange(const QByteArray &commandLine) {
     if (::write(fd_, commandLine.constData(), size_t(commandLine.size())) != commandLine.size())
       Fail("write failed");
@@ -74,7 +79,8 @@ public:
         line.append(buffer, n);
         if (line.endsWith('\r')) break;
       } else {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        pollfd p {fd_, POLLIN, 0};
+        if (::poll(&p, 1, 2000) <= 0) Fail("no answer on the plain loop");
       }
     }
     line.chop(1);
@@ -83,7 +89,6 @@ public:
 
 private:
   int fd_ = -1;
-  std::unique_ptr<QSocketNotifier> readable_;
 };
 
 QString ProgramFolder(const QTemporaryDir &dir) {
@@ -123,15 +128,16 @@ void BenchDownload(const QString &program) {
   SetPortOverride(kPort, sim.DevicePath());
   TSimMemory &memory = SimMemory(sim);
   constexpr int kLarge = 4; // the 1,000-record entry
-  double perRecord = 1e9, plainPer = 1e9, rawPer = 1e9, total = 0;
-  for (int round = 0; round < 5; ++round) { // best of five, taken in turns
+  std::vector<double> perRecord, plainPer, rawPer;
+  double total = 0;
+  for (int round = 0; round < 5; ++round) { // taken in turns, so drift hits all three
     {
       TGlb glb;
       glb.Settings.PortNumber = kPort;
       glb.OpenPort();
       if (!glb.Serial.IsOpen()) Fail("cannot open the simulated instrument");
       const TLoop l = TimedDownload(glb, program, kLarge);
-      perRecord = std::min(perRecord, l.seconds / (l.records - 1));
+      perRecord.push_back(l.seconds / (l.records - 1));
       total = l.total;
       // The same commands and answers as raw exchanges through the link, without the
       // record decoding and the table.
@@ -142,7 +148,7 @@ void BenchDownload(const QString &program) {
       t.start();
       for (int k = 0; k < lines.size(); ++k)
         if (Exchange(glb, MP::ReadLine(k)) != lines[k]) Fail("wrong record through the link");
-      rawPer = std::min(rawPer, Seconds(t) / lines.size());
+      rawPer.push_back(Seconds(t) / lines.size());
       Exchange(glb, MP::EndEntry());
     }
     {
@@ -154,16 +160,17 @@ void BenchDownload(const QString &program) {
       t.start();
       for (int k = 0; k < lines.size(); ++k)
         if (port.Exchange(Cmd::Line(MP::ReadLine(k))) != lines[k]) Fail("wrong record on the plain loop");
-      plainPer = std::min(plainPer, Seconds(t) / lines.size());
+      plainPer.push_back(Seconds(t) / lines.size());
       port.Exchange(Cmd::Line(MP::EndEntry()));
     }
   }
-  std::printf(
-      "download: %.1f us per record, raw exchange of the same bytes %.1f us, ratio %.2f (goal <= 1.5)\n",
-      perRecord * 1e6, rawPer * 1e6, perRecord / rawPer);
-  std::printf("download: plain write/read exchange %.1f us, ratio %.2f; whole download %.2f s with the "
-              "program's 100 ms tick\n",
-              plainPer * 1e6, perRecord / plainPer, total);
+  const double record = Median(perRecord), plain = Median(plainPer), raw = Median(rawPer);
+  std::printf("download, simulated instrument in its own thread, median of 5 runs:\n");
+  std::printf("  reference: plain write/poll/read of the same bytes %.1f us per record\n", plain * 1e6);
+  std::printf("  download %.1f us per record, ratio %.2f (goal <= 1.5)\n", record * 1e6, record / plain);
+  std::printf("  the same exchanges through the link alone %.1f us, ratio %.2f; whole download %.2f s with\n"
+              "  the program's 100 ms tick (service login and closing waits included)\n",
+              raw * 1e6, raw / plain, total);
   SetPortOverride(kPort, {});
 }
 
@@ -267,17 +274,19 @@ double ShapelibAppend(const QString &path, int count) {
 
 void BenchAppend(const QTemporaryDir &dir) {
   constexpr int kCount = 20000;
-  double own = 1e9;
-  [[maybe_unused]] double shp = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    own = std::min(own, OwnAppend(dir.filePath("own.dbf"), kCount));
+  std::vector<double> owns;
+  [[maybe_unused]] std::vector<double> shps;
+  for (int round = 0; round < 5; ++round) { // in turns, median of five
+    owns.push_back(OwnAppend(dir.filePath("own.dbf"), kCount));
 #ifdef VT_HAVE_SHAPELIB
-    shp = std::min(shp, ShapelibAppend(dir.filePath("shp.dbf"), kCount));
+    shps.push_back(ShapelibAppend(dir.filePath("shp.dbf"), kCount));
 #endif
   }
-  std::printf("append: %.0f records/s", kCount / own);
+  const double own = Median(owns);
+  std::printf("append of %d records, median of 5 runs: %.0f records/s", kCount, kCount / own);
 #ifdef VT_HAVE_SHAPELIB
-  std::printf(", shapelib %.0f records/s, ratio %.2f (goal >= 1.0)\n", kCount / shp, shp / own);
+  const double shp = Median(shps);
+  std::printf(", reference shapelib %.0f records/s, ratio %.2f (goal >= 1.0)\n", kCount / shp, shp / own);
 #else
   std::printf(" (shapelib not found at build time: install libshp-dev for the reference)\n");
 #endif
@@ -289,9 +298,9 @@ int main(int argc, char **argv) {
   QTemporaryDir dir;
   try {
     const QString program = ProgramFolder(dir);
-    double work = 1e9;
-    for (int round = 0; round < 5; ++round) work = std::min(work, RecordWork(program, dir));
-    std::printf("record decoding and append alone: %.1f us per record\n", work * 1e6);
+    std::vector<double> works;
+    for (int round = 0; round < 5; ++round) works.push_back(RecordWork(program, dir));
+    std::printf("record decoding and append alone: %.1f us per record (median of 5)\n", Median(works) * 1e6);
     BenchDownload(program);
     BenchPacedDownload(program);
     BenchAppend(dir);

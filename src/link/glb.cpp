@@ -5,6 +5,7 @@
 #include "link/command_set.h"
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -26,6 +27,10 @@ TGlb::TGlb(QObject *parent) : QObject(parent) {
 }
 
 TGlb::~TGlb() {
+  // What crossed the line and how long the waits the protocol demands took (benchmarks
+  // read it with the link's debug output turned on).
+  qCDebug(lcLink, "link totals: %lld bytes sent, %lld bytes received, %lld ms in drain waits",
+          Serial.BytesOut(), Serial.BytesIn(), drainNs_ / 1'000'000);
   delete notifier_;
   Serial.Close();
   if (gInstance == this) gInstance = nullptr;
@@ -239,6 +244,9 @@ int TGlb::ReadAnswerInt(int min, int max) {
 }
 
 void TGlb::Drain() {
+  QElapsedTimer waited;
+  waited.start();
+  const auto count = qScopeGuard([&] { drainNs_ += waited.nsecsElapsed(); });
   TickCounter = 1;
   do {
     WaitPass();

@@ -122,7 +122,8 @@ private:
   int gaugePos_ = 0;
   bool gaugeVisible_ = false;
   unsigned stopSources_ = 0;
-  bool answeredSinceSend_ = false; // a whole answer line came after the last SendCommand
+  bool answeredSinceSend_ = false;
+  qint64 drainNs_ = 0; // time spent in Drain, the waits the protocol demands // a whole answer line came after the last SendCommand
   static constexpr int kSendWaitTicks = 10;
 };
 

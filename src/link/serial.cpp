@@ -351,6 +351,7 @@ void TSerial::MarkLost() {
 
 void TSerial::WriteBuffer(const char *bytes, int count) {
   if (!isOpen_ || lineLost_ || count <= 0) return;
+  bytesOut_ += count;
   if (outPending_.isEmpty()) { // the usual case: the driver takes it all at once
     ssize_t n;
     do n = ::write(handle_, bytes, size_t(count));
@@ -406,8 +407,10 @@ void TSerial::Fill() {
   if (!isOpen_ || lineLost_) return;
   char buffer[4096];
   ssize_t n = ::read(handle_, buffer, sizeof buffer);
-  if (n > 0)
+  if (n > 0) {
     pending_.append(buffer, n); // only called with nothing pending (pendingPos_ is 0)
+    bytesIn_ += n;
+  }
   else if (n == 0 || (errno != EAGAIN && errno != EINTR))
     MarkLost();
 }

@@ -32,6 +32,9 @@ public:
   // The line was lost (the device hung up or read failed with an I/O error): reads give
   // nothing until the port is closed and opened again.
   bool LineLost() const { return lineLost_; }
+  // Bytes read from and handed to the line since the object was made (benchmarks).
+  qint64 BytesIn() const { return bytesIn_; }
+  qint64 BytesOut() const { return bytesOut_; }
   // errno of the last failed open, 0 after a successful one (EBUSY when another process
   // holds the port's lock file: LockHolder() names it).
   int LastOpenError() const { return lastOpenError_; }
@@ -88,6 +91,8 @@ private:
   bool lineLost_ = false;
   int lastOpenError_ = 0;
   qint64 lockHolder_ = 0;
+  qint64 bytesIn_ = 0;
+  qint64 bytesOut_ = 0;
   QString lockPath_; // the lock file we made (removed on close), or empty
   QString lockNote_;
   bool exclusiveSet_ = false; // we set TIOCEXCL, so we clear it on close

@@ -30,6 +30,7 @@ namespace {
 constexpr int kWidth = 515;
 constexpr int kHeight = 390;
 constexpr int kTrendHeight = 260;
+constexpr int kTrendMinHeight = 170;
 const QColor kLampOnline(0, 255, 0);
 const QColor kLampIdle(0, 128, 0);
 
@@ -114,8 +115,7 @@ void TFormOnlineview::CreateControls() {
     name->setFont(bold);
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *value = new TValueBox("LabelMw" + SlotNumber(k), body);
-    value->setMinimumHeight(32);
-    connect(value, &TValueBox::Clicked, this, [this, k] { SetChosen(k, !chosen_[size_t(k)]); });
+    connect(value, &TValueBox::Clicked, this, [this, k] { ValueBoxClick(k); });
     const int column = (k / 8) * 2;
     grid->addWidget(name, k % 8, column);
     grid->addWidget(value, k % 8, column + 1);
@@ -124,7 +124,7 @@ void TFormOnlineview::CreateControls() {
   grid->setColumnStretch(3, 1);
 
   trend_ = new TOnlineTrend(body);
-  trend_->setMinimumHeight(kTrendHeight - 20);
+  trend_->setMinimumHeight(kTrendMinHeight);
   trend_->setVisible(false);
 
   auto *column = new QVBoxLayout(body);
@@ -150,7 +150,7 @@ void TFormOnlineview::FindLabels() {
   for (int k = 0; k < Online::kSlots; ++k) {
     NameLabels[size_t(k)] = find("Label" + SlotNumber(k));
     ValueLabels[size_t(k)] = find("LabelMw" + SlotNumber(k));
-    if (auto *box = qobject_cast<TValueBox *>(ValueLabels[size_t(k)])) box->SetChosen(true);
+    if (auto *box = qobject_cast<TValueBox *>(ValueLabels[size_t(k)])) box->SetMark(TOnlineTrend::SlotColour(k));
   }
 }
 
@@ -180,6 +180,9 @@ void TFormOnlineview::resizeEvent(QResizeEvent *event) {
 
 bool TFormOnlineview::IsActiveOnline() const {
   if (Closed()) return false;
+  // A dialog the window opened itself (the recording's file dialog) takes the activation but
+  // not the display's job: values and trend keep coming.
+  if (ownDialogs_ > 0) return true;
   if (QMdiArea *area = mdiArea()) return area->activeSubWindow() == this;
   return isActiveWindow();
 }
@@ -256,7 +259,7 @@ void TFormOnlineview::UpdateTrend() {
     const TOnlineQuantity *q = OnlineQuantity(history_.Codes()[size_t(k)]);
     if (q) names[size_t(k)] = FromCp1252(TrimSpaces(q->Name) + ' ' + TrimSpaces(q->Unit)).trimmed();
   }
-  trend_->Redraw(history_, clock_.elapsed(), chosen_, names);
+  trend_->SetData(&history_, clock_.elapsed(), chosen_, names, selected_);
   ++redraws_;
 }
 
@@ -269,8 +272,22 @@ void TFormOnlineview::Timer3Timer() {
 
 void TFormOnlineview::SetChosen(int slot, bool chosen) {
   chosen_[size_t(slot)] = chosen;
-  if (auto *box = qobject_cast<TValueBox *>(ValueLabels[size_t(slot)])) box->SetChosen(chosen);
+  if (auto *box = qobject_cast<TValueBox *>(ValueLabels[size_t(slot)]))
+    box->SetMark(chosen ? TOnlineTrend::SlotColour(slot) : QColor());
   trendDirty_ = true;
+}
+
+void TFormOnlineview::ValueBoxClick(int slot) {
+  SetChosen(slot, !chosen_[size_t(slot)]);
+  selected_ = slot;
+  for (int k = 0; k < Online::kSlots; ++k)
+    if (auto *box = qobject_cast<TValueBox *>(ValueLabels[size_t(k)])) box->SetSelected(k == slot);
+}
+
+bool TFormOnlineview::event(QEvent *event) {
+  // A new language or number format: the trend's axis follows at once.
+  if (event->type() == QEvent::LocaleChange) trendDirty_ = true;
+  return TChildWindow::event(event);
 }
 
 void TFormOnlineview::BtExitClick() { close(); }
@@ -279,9 +296,28 @@ void TFormOnlineview::BtTrendClick() {
   const bool show = !trend_->isVisible();
   trend_->setVisible(show);
   BtTrend->setChecked(show);
-  const int extra = ScaleToScreen(kTrendHeight);
-  resize(width(), show ? height() + extra : qMax(minimumHeight(), height() - extra));
+  FitTrend(show);
   trendDirty_ = true;
+}
+
+// With the trend the window grows by the trend's height, but never beyond the main window's
+// workspace: the value boxes get smaller and the window moves up as far as needed.
+void TFormOnlineview::FitTrend(bool show) {
+  for (QLabel *label : ValueLabels)
+    if (auto *box = qobject_cast<TValueBox *>(label)) box->SetCompact(show);
+  const int base = ScaleToScreen(kHeight);
+  if (!show) {
+    setMinimumHeight(base);
+    resize(width(), base);
+    return;
+  }
+  int wanted = base + ScaleToScreen(kTrendHeight);
+  QMdiArea *area = mdiArea();
+  const int room = area ? area->viewport()->height() : 0;
+  if (room > 0) wanted = qMin(wanted, room);
+  setMinimumHeight(qMin(base, wanted));
+  resize(width(), wanted);
+  if (area && y() + height() > room) move(x(), qMax(0, room - height()));
 }
 
 bool TFormOnlineview::StartRecording(const QString &path) {
@@ -311,7 +347,11 @@ void TFormOnlineview::BtRecordClick() {
     return;
   }
   ShowRecording(false); // until a file is chosen and created
+  ++ownDialogs_;
+  QPointer<TFormOnlineview> self = this;
   const QString path = QFileDialog::getSaveFileName(this, BtRecord->toolTip(), QString(), "CSV (*.csv)");
+  if (!self) return;
+  --ownDialogs_;
   if (!path.isEmpty()) StartRecording(path);
 }
 

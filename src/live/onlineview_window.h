@@ -45,8 +45,15 @@ public:
   bool IsActiveOnline() const;
   const TOnlineModel &Model() const { return model_; }
   const TTrendHistory &History() const { return history_; }
+  TTrendHistory &History() { return history_; } // benchmarks fill it
+  // The clock the history's samples are stamped with.
+  qint64 ClockMsecs() const { return clock_.elapsed(); }
   bool Chosen(int slot) const { return chosen_[size_t(slot)]; }
   void SetChosen(int slot, bool chosen);
+  // The value box clicked last (-1: none): the trend's axis shows its scale.
+  int Selected() const { return selected_; }
+  // A click on a value box: in or out of the trend, and selected.
+  void ValueBoxClick(int slot);
   TOnlineTrend *Trend() const { return trend_; }
   // Trend redraws so far (at most one per tick).
   int Redraws() const { return redraws_; }
@@ -66,6 +73,7 @@ public:
 
 protected:
   void FormShow() override;
+  bool event(QEvent *event) override;
   void FormClose() override;
   void resizeEvent(QResizeEvent *event) override;
 
@@ -74,6 +82,7 @@ private:
   void FindLabels();
   void ShowTexts();
   void UpdateTrend();
+  void FitTrend(bool show);
   void ShowRecording(bool on);
   void SetMainStatus(const QByteArray &caption, const QColor &lamp);
   void OnValuesLine(const TSlotCodes &codes, const TSlotValues &values);
@@ -84,6 +93,8 @@ private:
   TOnlineTrend *trend_ = nullptr;
   std::array<bool, Online::kSlots> chosen_ {};
   int shownRevision_ = -1;
+  int selected_ = -1;
+  int ownDialogs_ = 0; // the window's own dialogs are open (it stays the active display)
   bool valuesThisTick_ = false;
   bool w904Pending_ = false;
   bool trendDirty_ = false;

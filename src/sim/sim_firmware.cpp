@@ -12,17 +12,21 @@ TSimBootloader::TSimBootloader(TSimInstrument &sim) : QObject(&sim), sim_(sim) {
 }
 
 void TSimBootloader::Enter() {
-  step_ = TStep::WaitStart;
-  inRecord_ = false;
-  record_.clear();
-  SetSpeed(Boot::kSlowBaud);
-  sim_.SetRawReceiver([this](uint8_t byte) { OnByte(byte); });
+  sim_.RunInSimThread([this] {
+    step_ = TStep::WaitStart;
+    inRecord_ = false;
+    record_.clear();
+    SetSpeed(Boot::kSlowBaud);
+    sim_.SetRawReceiver([this](uint8_t byte) { OnByte(byte); });
+  });
 }
 
 void TSimBootloader::PressKeyF() {
-  step_ = TStep::Off;
-  SetSpeed(Boot::kSlowBaud);
-  sim_.SetRawReceiver(nullptr);
+  sim_.RunInSimThread([this] {
+    step_ = TStep::Off;
+    SetSpeed(Boot::kSlowBaud);
+    sim_.SetRawReceiver(nullptr);
+  });
 }
 
 void TSimBootloader::SetSpeed(int baud) {

@@ -2,7 +2,9 @@
 #include "common/clock.h"
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <QMetaMethod>
 #include <cerrno>
+#include <poll.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -10,22 +12,24 @@
 
 Q_LOGGING_CATEGORY(lcSim, "vantor.sim")
 
-TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
+TSimInstrument::TSimInstrument(TThreading threading) {
   termios raw {};
   ::cfmakeraw(&raw);
   ::cfsetispeed(&raw, B9600);
   ::cfsetospeed(&raw, B9600);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  int master = -1;
   int slave = -1;
   char name[256] = {0};
-  if (::openpty(&master_, &slave, name, &raw, nullptr) != 0) {
+  if (::openpty(&master, &slave, name, &raw, nullptr) != 0) {
     qCWarning(lcSim) << "cannot create a pseudo-terminal:" << strerror(errno);
-    master_ = -1;
     return;
   }
+  master_ = master;
   devicePath_ = QString::fromLocal8Bit(name);
   slaveKeep_ = slave;
+  pump_.setParent(this); // moves with the instrument to its thread
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(slaveKeep_, F_SETFD, FD_CLOEXEC);
@@ -51,14 +55,35 @@ TSimInstrument::TSimInstrument(QObject *parent) : QObject(parent) {
   RegisterViewPrinterHandlers(*this);
   RegisterLiveHandlers(*this);
   RegisterMemoryHandlers(*this);
+  if (threading == OwnThread) {
+    thread_.setObjectName("simulated instrument");
+    thread_.start();
+    moveToThread(&thread_);
+  }
 }
 
 TSimInstrument::~TSimInstrument() {
+  if (thread_.isRunning()) {
+    // Home again before the thread ends, so the instrument's timers and notifiers are
+    // stopped and deleted in the thread they belong to.
+    QThread *home = home_.thread();
+    RunInSimThread([this, home] { moveToThread(home); });
+    thread_.quit();
+    thread_.wait();
+  }
   if (master_ >= 0) ::close(master_);
   if (slaveKeep_ >= 0) ::close(slaveKeep_);
 }
 
+void TSimInstrument::RunInSimThread(const std::function<void()> &function) {
+  if (QThread::currentThread() == thread())
+    function();
+  else
+    QMetaObject::invokeMethod(this, function, Qt::BlockingQueuedConnection);
+}
+
 void TSimInstrument::AddHandler(const QByteArray &prefix, THandler handler) {
+  QMutexLocker lock(&mutex_);
   for (auto &entry : handlers_)
     if (entry.first == prefix) {
       entry.second = std::move(handler);
@@ -67,7 +92,52 @@ void TSimInstrument::AddHandler(const QByteArray &prefix, THandler handler) {
   handlers_.append({prefix, std::move(handler)});
 }
 
+QByteArray TSimInstrument::Received() {
+  ReadAll();
+  QMutexLocker lock(&mutex_);
+  return received_;
+}
+
+QByteArray TSimInstrument::Sent() {
+  ReadAll();
+  QMutexLocker lock(&mutex_);
+  return sent_;
+}
+
+QByteArrayList TSimInstrument::Commands() {
+  ReadAll();
+  QMutexLocker lock(&mutex_);
+  return commands_;
+}
+
+void TSimInstrument::SilenceCommand(const QByteArray &prefix) {
+  QMutexLocker lock(&mutex_);
+  silentPrefixes_.insert(prefix);
+}
+
+void TSimInstrument::UnsilenceAll() {
+  QMutexLocker lock(&mutex_);
+  silentPrefixes_.clear();
+}
+
+void TSimInstrument::SetNoise(const QByteArray &noise) {
+  QMutexLocker lock(&mutex_);
+  noise_ = noise;
+}
+
+void TSimInstrument::SetAnswerFilter(std::function<QByteArray(const QByteArray &)> filter) {
+  QMutexLocker lock(&mutex_);
+  answerFilter_ = std::move(filter);
+}
+
+void TSimInstrument::SetRawReceiver(std::function<void(uint8_t)> receiver) {
+  QMutexLocker lock(&mutex_);
+  rawReceiver_ = std::move(receiver);
+}
+
 void TSimInstrument::ClearTranscript() {
+  ReadAll();
+  QMutexLocker lock(&mutex_);
   received_.clear();
   sent_.clear();
   commands_.clear();
@@ -76,6 +146,7 @@ void TSimInstrument::ClearTranscript() {
 QDateTime TSimInstrument::Clock() const { return Now().addSecs(State.ClockOffsetSecs); }
 
 TSimInstrument::TAnswer TSimInstrument::Answer(const QByteArray &command) {
+  QMutexLocker lock(&mutex_);
   const THandler *best = nullptr;
   qsizetype bestLength = -1;
   for (const auto &entry : handlers_)
@@ -91,7 +162,21 @@ TSimInstrument::TAnswer TSimInstrument::Answer(const QByteArray &command) {
   return (*best)(command);
 }
 
+void TSimInstrument::ReadAll() {
+  // What the computer wrote before this call is in the transcript after it. (In the
+  // instrument's own thread the notifier takes care of it, in order.)
+  if (QThread::currentThread() == thread()) return;
+  RunInSimThread([this] {
+    if (!readNotifier_ || !readNotifier_->isEnabled()) return;
+    pollfd p {master_, POLLIN, 0};
+    while (master_ >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) && readNotifier_ &&
+           readNotifier_->isEnabled())
+      OnReadable();
+  });
+}
+
 void TSimInstrument::OnReadable() {
+  QMutexLocker lock(&mutex_);
   char buffer[4096];
   const ssize_t n = ::read(master_, buffer, sizeof buffer);
   if (n <= 0) {
@@ -125,9 +210,41 @@ void TSimInstrument::OnReadable() {
 }
 
 void TSimInstrument::OnCommand(const QByteArray &command) {
-  commands_ << command;
-  emit CommandReceived(command);
+  {
+    QMutexLocker lock(&mutex_);
+    commands_ << command;
+  }
+  waiting_ << command;
+  RunCommands();
+}
+
+void TSimInstrument::RunCommands() {
+  static const QMetaMethod received = QMetaMethod::fromSignal(&TSimInstrument::CommandReceived);
+  while (!waitingOnHome_ && !waiting_.isEmpty()) {
+    const QByteArray command = waiting_.takeFirst();
+    emit CommandArrived(command);
+    if (thread() != home_.thread() && isSignalConnected(received)) {
+      // The creating thread's receivers see the command before it is answered; meanwhile
+      // later commands wait their turn.
+      waitingOnHome_ = true;
+      QMetaObject::invokeMethod(&home_, [this, command] {
+        emit CommandReceived(command);
+        QMetaObject::invokeMethod(this, [this, command] {
+          waitingOnHome_ = false;
+          AnswerCommand(command);
+          RunCommands();
+        });
+      });
+      return;
+    }
+    emit CommandReceived(command);
+    AnswerCommand(command);
+  }
+}
+
+void TSimInstrument::AnswerCommand(const QByteArray &command) {
   if (command.isEmpty()) return; // a CR alone gets no answer
+  QMutexLocker lock(&mutex_);
   TAnswer answer = Answer(command);
   if (!answer || silent_ || master_ < 0) return;
   for (const QByteArray &prefix : silentPrefixes_)
@@ -163,11 +280,15 @@ int SpeedOf(int fd) {
 
 int TSimInstrument::ComputerBaud() const { return SpeedOf(master_); }
 
-void TSimInstrument::Inject(const QByteArray &bytes) { QueueOut(bytes, clock_.nsecsElapsed()); }
+void TSimInstrument::Inject(const QByteArray &bytes) {
+  RunInSimThread([this, bytes] { QueueOut(bytes, clock_.nsecsElapsed()); });
+}
 
 void TSimInstrument::SendRaw(const QByteArray &bytes, int delayMs) {
   if (silent_ || master_ < 0) return;
-  QueueOut(bytes, qMax(clock_.nsecsElapsed(), rxWireNs_) + qint64(delayMs + delayMs_) * 1'000'000);
+  RunInSimThread([this, bytes, delayMs] {
+    QueueOut(bytes, qMax(clock_.nsecsElapsed(), rxWireNs_) + qint64(delayMs + delayMs_) * 1'000'000);
+  });
 }
 
 int TSimInstrument::LineBaud() const { return SpeedOf(slaveKeep_); }
@@ -178,6 +299,7 @@ void TSimInstrument::QueueOut(const QByteArray &bytes, qint64 notBeforeNs) {
 }
 
 void TSimInstrument::PumpOut() {
+  QMutexLocker lock(&mutex_);
   while (!out_.isEmpty() && master_ >= 0) {
     TChunk &chunk = out_.first();
     const qint64 now = clock_.nsecsElapsed();
@@ -232,6 +354,11 @@ qsizetype TSimInstrument::WriteNow(const QByteArray &bytes) {
 }
 
 void TSimInstrument::HangUp() {
+  RunInSimThread([this] { CloseMaster(); });
+}
+
+void TSimInstrument::CloseMaster() {
+  QMutexLocker lock(&mutex_);
   if (master_ < 0) return;
   delete readNotifier_;
   readNotifier_ = nullptr;

@@ -4,6 +4,12 @@
 // later read returns), records a transcript of everything received and sent, and can be
 // told to misbehave (silence, delay, real byte timing, split, noisy, truncated answers,
 // hang-up). Each command family is one small handler in a table.
+//
+// Inside a program it runs in a thread of its own, as a real instrument answers from outside
+// the program: the link's short sleeps on the port then see answers as they come. The
+// transcript and the fault settings may be used from any thread; handlers, the online output
+// and the bootloader run in the instrument's thread. CommandReceived reaches a receiver in the
+// creating thread before the answer is made, as it did when both ran in one thread.
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDateTime>
@@ -11,8 +17,11 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QRecursiveMutex>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -45,10 +54,15 @@ public:
   using TAnswer = std::optional<QByteArray>;
   using THandler = std::function<TAnswer(const QByteArray &command)>;
 
-  explicit TSimInstrument(QObject *parent = nullptr);
+  // OwnThread: answers from a thread of its own (programs, tests). CallerThread: answers from
+  // the creating thread's event loop (vantorsim, a process of its own anyway).
+  enum TThreading { OwnThread, CallerThread };
+  explicit TSimInstrument(TThreading threading = OwnThread);
   ~TSimInstrument() override;
 
   bool IsValid() const { return master_ >= 0; }
+  // Runs the function in the instrument's thread and returns when it is done.
+  void RunInSimThread(const std::function<void()> &function);
   QString DevicePath() const { return devicePath_; }
 
   TSimState State;
@@ -64,31 +78,30 @@ public:
   }
 
   // --- Transcript ---------------------------------------------------------------
-  QByteArray Received() const { return received_; }     // every byte from the computer
-  QByteArray Sent() const { return sent_; }             // every byte to the computer
-  QByteArrayList Commands() const { return commands_; } // command lines, without CR
+  // Each first takes in what the computer has written so far.
+  QByteArray Received();     // every byte from the computer
+  QByteArray Sent();         // every byte to the computer
+  QByteArrayList Commands(); // command lines, without CR
   void ClearTranscript();
 
   // --- Faults -------------------------------------------------------------------
   void SetSilent(bool silent) { silent_ = silent; }
   // Commands starting with this text get no answer (empty prefix: none).
-  void SilenceCommand(const QByteArray &prefix) { silentPrefixes_.insert(prefix); }
-  void UnsilenceAll() { silentPrefixes_.clear(); }
+  void SilenceCommand(const QByteArray &prefix);
+  void UnsilenceAll();
   void SetAnswerDelay(int milliseconds) { delayMs_ = milliseconds; }
   // 0: bytes as fast as the pseudo-terminal takes them; else 10 bits per byte at baud.
   void SetBaudPacing(int baud) { paceBaud_ = baud; }
   // Each answer is written in two pieces, the second after this many milliseconds.
   void SetSplitAnswers(int gapMilliseconds) { splitGapMs_ = gapMilliseconds; }
   // These bytes go out in front of every answer.
-  void SetNoise(const QByteArray &noise) { noise_ = noise; }
+  void SetNoise(const QByteArray &noise);
   // Answers are cut to this many bytes and lose their CR (-1: whole answers).
   void SetTruncate(int bytes) { truncate_ = bytes; }
   int BaudPacing() const { return paceBaud_; }
   // Every answer line passes through this filter before it is sent (e.g. garbled when the
   // two ends run at different line speeds).
-  void SetAnswerFilter(std::function<QByteArray(const QByteArray &)> filter) {
-    answerFilter_ = std::move(filter);
-  }
+  void SetAnswerFilter(std::function<QByteArray(const QByteArray &)> filter);
   // The speed the computer's side of the line is set to (0 when unknown).
   int ComputerBaud() const;
   // Writes bytes to the computer now, outside any answer.
@@ -105,24 +118,30 @@ public:
   // Raw byte mode (the bootloader): while a receiver is set, every received byte goes to
   // it instead of the line protocol. SendRaw answers once the byte that caused the answer
   // has crossed the wire.
-  void SetRawReceiver(std::function<void(uint8_t)> receiver) { rawReceiver_ = std::move(receiver); }
+  void SetRawReceiver(std::function<void(uint8_t)> receiver);
   void SendRaw(const QByteArray &bytes, int delayMs = 0);
   // The speed the computer has set on its side of the line (0 when unknown).
   int LineBaud() const;
 
 signals:
   void CommandReceived(const QByteArray &command);
+  // The same, always emitted in the instrument's thread (its own parts listen here).
+  void CommandArrived(const QByteArray &command);
 
 private:
   void OnReadable();
+  void ReadAll();
   void OnCommand(const QByteArray &command);
+  void RunCommands();
+  void AnswerCommand(const QByteArray &command);
   void QueueOut(const QByteArray &bytes, qint64 notBeforeNs);
   void PumpOut();
   qsizetype WriteNow(const QByteArray &bytes);
+  void CloseMaster();
   qint64 ByteNs() const { return paceBaud_ > 0 ? 10'000'000'000LL / paceBaud_ : 0; }
 
-  int master_ = -1;
-  int slaveKeep_ = -1; // keeps the slave side alive between the computer's opens
+  std::atomic<int> master_ = -1;
+  std::atomic<int> slaveKeep_ = -1; // keeps the slave side alive between the computer's opens
   QString devicePath_;
   QSocketNotifier *readNotifier_ = nullptr;
   QSocketNotifier *writeNotifier_ = nullptr;
@@ -133,13 +152,21 @@ private:
   QList<QPair<QByteArray, THandler>> handlers_;
   QSet<QByteArray> serviceOnly_;
 
-  bool silent_ = false;
+  // Guards the transcript, the handlers and the fault settings below; the instrument's thread
+  // holds it while it takes in, answers or sends bytes. Handlers may call back in (recursive).
+  mutable QRecursiveMutex mutex_;
+  QThread thread_;
+  QObject home_; // lives in the creating thread: CommandReceived is delivered through it
+  QByteArrayList waiting_; // commands not answered yet, in order
+  bool waitingOnHome_ = false;
+
+  std::atomic<bool> silent_ = false;
   QSet<QByteArray> silentPrefixes_;
-  int delayMs_ = 0;
-  int paceBaud_ = 0;
-  int splitGapMs_ = 0;
+  std::atomic<int> delayMs_ = 0;
+  std::atomic<int> paceBaud_ = 0;
+  std::atomic<int> splitGapMs_ = 0;
   QByteArray noise_;
-  int truncate_ = -1;
+  std::atomic<int> truncate_ = -1;
   std::function<QByteArray(const QByteArray &)> answerFilter_;
 
   // Outgoing bytes with the time (ns on clock_) before which each chunk must not start.

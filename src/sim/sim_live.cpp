@@ -23,9 +23,10 @@ constexpr TSlotCodes kDefaultCodes = {0, 1, 3, 10, 4, 5, 14, 13, 12, 11, 2, 15, 
 TSimLive::TSimLive(TSimInstrument &sim) : QObject(&sim), sim_(sim) {
   setObjectName("TSimLive");
   display_ = QByteArray(Screen::kBytes, '\0');
+  online_.setParent(this); // runs in the instrument's thread
   online_.setTimerType(Qt::PreciseTimer);
   connect(&online_, &QTimer::timeout, this, &TSimLive::OnlineTick);
-  connect(&sim, &TSimInstrument::CommandReceived, this, &TSimLive::OnCommand);
+  connect(&sim, &TSimInstrument::CommandArrived, this, &TSimLive::OnCommand);
 
   using TAnswer = TSimInstrument::TAnswer;
   sim.AddServiceHandler("R" + QByteArray::number(Screen::kReadRow),
@@ -71,8 +72,10 @@ QByteArray TSimLive::Garble(const QByteArray &line) const {
 // --- Display ---------------------------------------------------------------------------
 
 void TSimLive::FreezeDisplay(const QByteArray &bytes) {
-  display_ = bytes.leftJustified(Screen::kBytes, '\0', true);
-  frozen_ = true;
+  sim_.RunInSimThread([this, bytes] {
+    display_ = bytes.leftJustified(Screen::kBytes, '\0', true);
+    frozen_ = true;
+  });
 }
 
 QByteArray TSimLive::RowAnswer(int row) const {
@@ -132,8 +135,10 @@ void TSimLive::OnCommand(const QByteArray &command) {
 }
 
 void TSimLive::SetOnlinePeriod(int milliseconds) {
-  periodMs_ = qMax(0, milliseconds);
-  if (online_.isActive()) StartOnline();
+  sim_.RunInSimThread([this, milliseconds] {
+    periodMs_ = qMax(0, milliseconds);
+    if (online_.isActive()) StartOnline();
+  });
 }
 
 void TSimLive::StartOnline() {

@@ -37,7 +37,7 @@ int main(int argc, char **argv) {
       {identity, silent, silence, delay, baud, split, noise, truncate, hangup, online, bootloader, bootFault, keyF});
   parser.process(app);
 
-  TSimInstrument sim;
+  TSimInstrument sim(TSimInstrument::CallerThread); // a process of its own already
   if (!sim.IsValid()) {
     std::fprintf(stderr, "vantorsim: cannot create a pseudo-terminal\n");
     return 1;

@@ -2,6 +2,7 @@
 // only while active, labels and main window status, inactivity, silence, hang-up, the CSV
 // recording and the trend.
 #include "app/main_window.h"
+#include "common/text_helpers.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "link_fixture.h"
@@ -10,7 +11,9 @@
 #include "sim/sim_live.h"
 #include <QFile>
 #include <QLabel>
-#include <QLineSeries>
+#include "live/online_value_widget.h"
+#include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -182,7 +185,7 @@ TEST_F(Onlineview, RecordingWritesEveryValuesLineAsItComes) {
 }
 
 TEST_F(Onlineview, TrendShowsTheChosenSlotsAndRedrawsAtMostOncePerTick) {
-  Window()->BtTrend->click();
+  QTest::mouseClick(Window()->BtTrend, Qt::LeftButton);
   ASSERT_TRUE(Window()->Trend()->isVisible());
   int ticks = 0;
   ASSERT_TRUE(PollUntil([&] {
@@ -191,15 +194,94 @@ TEST_F(Onlineview, TrendShowsTheChosenSlotsAndRedrawsAtMostOncePerTick) {
   }));
   EXPECT_LE(Window()->Redraws(), ticks);
   EXPECT_GT(Window()->Redraws(), 0);
-  EXPECT_TRUE(Window()->Trend()->Series(2)->isVisible());
-  EXPECT_EQ(Window()->Trend()->Series(2)->name(), "O2 V%");
-  EXPECT_GE(Window()->Trend()->Series(2)->count(), 5);
-  EXPECT_FALSE(Window()->Trend()->Series(15)->isVisible()); // empty slot
+  TOnlineTrend *trend = Window()->Trend();
+  trend->grab();
+  EXPECT_GE(trend->PointsDrawn(2), 5);
+  EXPECT_TRUE(trend->LegendText(2).startsWith("O2 V%  ")) << trend->LegendText(2).toStdString();
+  EXPECT_EQ(trend->PointsDrawn(15), 0); // empty slot
 
   QTest::mouseClick(Window()->ValueLabels[2], Qt::LeftButton);
   EXPECT_FALSE(Window()->Chosen(2));
   Window()->Timer1Timer();
-  EXPECT_FALSE(Window()->Trend()->Series(2)->isVisible());
+  trend->grab();
+  EXPECT_EQ(trend->PointsDrawn(2), 0);
+  EXPECT_GE(trend->PointsDrawn(3), 5);
+}
+
+// The boxes in the trend carry their line's colour; the clicked box is framed, the others
+// not, and the trend's axis shows the clicked quantity.
+TEST_F(Onlineview, ValueBoxesShowTheirTrendColourAndTheSelection) {
+  QTest::mouseClick(Window()->BtTrend, Qt::LeftButton);
+  ASSERT_TRUE(PollUntil([] { return Window()->History().Size() >= 2; }));
+  auto pixel = [](int slot, QPoint at) {
+    QLabel *box = Window()->ValueLabels[size_t(slot)];
+    return box->grab().toImage().pixelColor(at.x() < 0 ? box->width() + at.x() : at.x(), box->height() / 2);
+  };
+  const QPoint mark(4 + TValueBox::kMarkWidth / 2, 0), frame(2, 0), rightFrame(-3, 0);
+  const QColor background(0, 0, 64);
+  EXPECT_EQ(pixel(5, mark), TOnlineTrend::SlotColour(5));
+  EXPECT_EQ(pixel(6, mark), TOnlineTrend::SlotColour(6));
+  EXPECT_NE(pixel(5, frame), TValueBox::SelectionColour());
+
+  QTest::mouseClick(Window()->ValueLabels[5], Qt::LeftButton); // out of the trend, selected
+  EXPECT_EQ(pixel(5, mark), background);
+  EXPECT_EQ(pixel(5, frame), TValueBox::SelectionColour());
+  EXPECT_EQ(pixel(5, rightFrame), TValueBox::SelectionColour());
+  QTest::mouseClick(Window()->ValueLabels[6], Qt::LeftButton); // the selection moves on
+  EXPECT_NE(pixel(5, frame), TValueBox::SelectionColour());
+  EXPECT_EQ(pixel(6, frame), TValueBox::SelectionColour());
+  QTest::mouseClick(Window()->ValueLabels[6], Qt::LeftButton); // back in, still selected
+  EXPECT_EQ(pixel(6, mark), TOnlineTrend::SlotColour(6));
+  EXPECT_EQ(pixel(6, frame), TValueBox::SelectionColour());
+  Window()->Timer1Timer();
+  ASSERT_TRUE(PollUntil([] { return Window()->Redraws() > 0; }));
+  Window()->Trend()->grab();
+  EXPECT_EQ(Window()->Trend()->AxisSlot(), 6);
+}
+
+// At the main window's first-start size the window with its trend stays inside the workspace.
+TEST_F(Onlineview, TheTrendFitsTheWorkspaceOfTheDefaultMainWindow) {
+  main->resize(ScaleToScreen(800), ScaleToScreen(560));
+  QCoreApplication::processEvents();
+  QTest::mouseClick(Window()->BtTrend, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const QRect workspace = main->Mdi()->viewport()->rect();
+  EXPECT_TRUE(workspace.contains(Window()->geometry())) << Window()->geometry().height() << " in "
+                                                         << workspace.height();
+  const QRect trend(Window()->Trend()->mapTo(main->Mdi()->viewport(), QPoint(0, 0)), Window()->Trend()->size());
+  EXPECT_TRUE(workspace.contains(trend));
+  EXPECT_GE(trend.height(), 150);
+  QTest::mouseClick(Window()->BtTrend, Qt::LeftButton);
+  EXPECT_FALSE(Window()->Trend()->isVisible());
+  EXPECT_EQ(Window()->height(), ScaleToScreen(390));
+}
+
+// The recording's file dialog does not stop the display: values and trend go on behind it.
+TEST_F(Onlineview, TheTrendKeepsDrawingWhileTheFileDialogIsOpen) {
+  QTest::mouseClick(Window()->BtTrend, Qt::LeftButton);
+  Window()->Timer1->start(5);
+  ASSERT_TRUE(WaitFor([] { return Window()->Redraws() > 0; }));
+  int redrawsAtOpen = -1, redrawsAtClose = -1;
+  QElapsedTimer waited;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    if (redrawsAtOpen < 0) {
+      redrawsAtOpen = Window()->Redraws();
+      waited.start();
+    }
+    if (Window()->Redraws() >= redrawsAtOpen + 3 || waited.elapsed() > 3000) {
+      redrawsAtClose = Window()->Redraws();
+      qobject_cast<QDialog *>(dialog)->reject();
+    }
+  });
+  poll.start(10);
+  QTest::mouseClick(Window()->BtRecord, Qt::LeftButton);
+  poll.stop();
+  ASSERT_GE(redrawsAtOpen, 0);
+  EXPECT_GE(redrawsAtClose, redrawsAtOpen + 3);
+  EXPECT_FALSE(Window()->Recording());
 }
 
 TEST_F(Onlineview, QuittingWithTheWindowOpenAndRecordingDoesNotCrash) {
