@@ -1,5 +1,6 @@
 #include "live/online_trend_widget.h"
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
