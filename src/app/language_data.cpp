@@ -60,15 +60,12 @@ TFormList ParseLanguageText(const QByteArray &bytes) {
 }
 
 bool ReadLanguageFile(const QString &path, TFormList &formList) {
-  QFile file;
+  QByteArray bytes;
   QString why;
-  if (!OpenRegularFile(file, path, &why)) {
+  if (!ReadRegularFile(path, MaxLanguageFileSize, bytes, &why)) {
     if (!path.isEmpty()) qCInfo(lcLanguage) << "cannot read the language file" << path << ":" << why;
     return false;
   }
-  if (file.size() > MaxLanguageFileSize) return false;
-  const QByteArray bytes = file.read(MaxLanguageFileSize + 1);
-  if (file.error() != QFileDevice::NoError || bytes.size() > MaxLanguageFileSize) return false;
   formList = ParseLanguageText(bytes);
   return true;
 }
@@ -83,11 +80,9 @@ QByteArray LanguageFileText(const TFormList &formList) {
 }
 
 bool SaveLanguageFile(const QString &path, const TFormList &formList, QString *errorText) {
-  QSaveFile file(path);
-  const QByteArray bytes = LanguageFileText(formList);
-  const bool done = !path.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.commit();
-  if (!done && errorText) *errorText = path.isEmpty() ? QString("no file name") : file.errorString();
+  QString why;
+  const bool done = WriteWholeFile(path, LanguageFileText(formList), &why);
+  if (!done && errorText) *errorText = why;
   return done;
 }
 

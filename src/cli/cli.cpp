@@ -3,7 +3,9 @@
 #include "cli/cli.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
+#include "common/program_error.h"
 #include "link/command_set.h"
+#include "link/settings.h"
 #include <QFile>
 #include <QLoggingCategory>
 #include <algorithm>
@@ -11,8 +13,9 @@
 namespace {
 FILE *gOut = nullptr;
 FILE *gErr = nullptr;
-FILE *OutStream() { return gOut ? gOut : stdout; }
+bool gPrintToErr = false;
 FILE *ErrStream() { return gErr ? gErr : stderr; }
+FILE *OutStream() { return gPrintToErr ? ErrStream() : gOut ? gOut : stdout; }
 
 QByteArray FileError(const QByteArray &what, const QString &path, const QString &cause) {
   QByteArray text = what + ": " + QFile::encodeName(path);
@@ -47,6 +50,25 @@ int CliUsageError(const QByteArray &message) {
   CliFail(message);
   return CliUsage;
 }
+
+QByteArray CliUsageLine(const TCliCommand &command) {
+  const QString arguments = command.Usage.contains("  ") ? command.Usage.section("  ", 0, 0) : QString();
+  return ("usage: vantorctl " + command.Name + (arguments.isEmpty() ? "" : " " + arguments)).toLocal8Bit();
+}
+
+int CliUsageError(const TCliContext &c, const QByteArray &problem) {
+  if (!problem.isEmpty()) CliFail(problem);
+  return CliUsageError(c.Command ? CliUsageLine(*c.Command) : QByteArray("usage: vantorctl COMMAND"));
+}
+
+void CliWriteOut(const QByteArray &bytes) {
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), OutStream());
+  std::fflush(OutStream());
+}
+
+namespace CliTable {
+void PrintToStandardError(bool on) { gPrintToErr = on; }
+} // namespace CliTable
 
 QByteArray CliReadError(const QString &path, const QString &cause) {
   return FileError("Read error", path, cause);
@@ -89,23 +111,24 @@ QString CliTakeOption(QStringList &args, const QString &name, const QString &fal
 bool CliTakeFlag(QStringList &args, const QString &name) { return args.removeAll(name) > 0; }
 
 namespace {
-int Usage() {
-  FILE *err = ErrStream();
+// The program's usage: on stdout when asked for (exit 0), on stderr after a mistake (exit 2).
+int Usage(bool asked = false) {
+  FILE *err = asked ? OutStream() : ErrStream();
   std::fprintf(err, "usage: vantorctl [--port N] [--device PATH] [-v] COMMAND [ARGS]\n\ncommands:\n");
   QList<TCliCommand> commands = CliCommands();
   std::sort(commands.begin(), commands.end(),
             [](const TCliCommand &a, const TCliCommand &b) { return a.Name < b.Name; });
   for (const TCliCommand &c : commands)
-    std::fprintf(err, "  %-8s %s\n", qPrintable(c.Name), qPrintable(c.Usage));
+    std::fprintf(err, "  %-8s %s\n", qPrintable(c.Name), qPrintable(c.Usage.trimmed()));
   std::fprintf(err, "\n--port N selects COM N (1 to 99; default: the configured port); --device PATH\n"
                     "uses that device as the port for this run (it wins over every setting);\n"
-                    "-v shows the program's internal log lines.\n");
+                    "-v shows the program's internal log lines; --help shows this text.\n");
   std::fflush(err);
-  return CliUsage;
+  return asked ? CliSuccess : CliUsage;
 }
 
 int Probe(TCliContext &c) {
-  if (!c.Args.isEmpty()) return CliUsageError("usage: vantorctl probe");
+  if (!c.Args.isEmpty()) return CliUsageError(c);
   const int port = c.Glb.Settings.PortNumber;
   if (c.Glb.ProbeInstrument(port)) {
     CliPrint(StrError(31) + " COM " + QByteArray::number(port) + ": " + TrimSpaces(c.Glb.LastAnswer));
@@ -118,7 +141,7 @@ int Probe(TCliContext &c) {
 }
 
 int Send(TCliContext &c) {
-  if (c.Args.size() != 1) return CliUsageError("usage: vantorctl send COMMAND");
+  if (c.Args.size() != 1) return CliUsageError(c);
   if (!CliOpenPort(c.Glb)) return CliFailure;
   // A late answer to an earlier command (one that timed out) must not pass for this one's.
   c.Glb.Drain();
@@ -153,6 +176,8 @@ int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare) {
       args.contains("--device") ||
       std::any_of(args.begin(), args.end(), [](const QString &a) { return a.startsWith("--device="); });
   const QString device = CliTakeOption(args, "--device");
+  const bool help = !args.isEmpty() && (args.first() == "--help" || args.first() == "-h");
+  if (help) return Usage(true);
   if (args.isEmpty()) return Usage();
   bool portOk = false;
   const int portNumber = port.toInt(&portOk);
@@ -164,6 +189,13 @@ int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare) {
   for (const TCliCommand &c : CliCommands())
     if (c.Name == name) command = &c;
   if (!command) return Usage();
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    CliPrint(CliUsageLine(*command));
+    return CliSuccess;
+  }
+  // A FIFO in the settings file's place would block the first read of it.
+  if (const QString problem = SettingsStoreProblem(); !problem.isEmpty())
+    return CliFail("Settings file " + problem.toLocal8Bit());
 
   TGlb glb;
   LoadSettings(glb.Settings);
@@ -177,8 +209,13 @@ int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare) {
     SetPortOverride(overridden, device);
   }
   if (prepare) prepare(glb);
-  TCliContext context {glb, args};
-  const int result = command->Run(context);
+  TCliContext context {glb, args, command};
+  int result = CliFailure;
+  try {
+    result = command->Run(context);
+  } catch (const ProgramError &e) {
+    result = CliFail(e.Message());
+  }
   if (overridden) SetPortOverride(overridden, {});
   return result;
 }

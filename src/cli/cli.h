@@ -7,16 +7,21 @@
 #include <cstdio>
 #include <functional>
 
+struct TCliCommand;
+
 // What every subcommand gets: the link object with the settings loaded and the port
 // chosen on the command line (not yet opened).
 struct TCliContext {
   TGlb &Glb;
-  QStringList Args; // the subcommand's own arguments (after its name)
+  QStringList Args;                     // the subcommand's own arguments (after its name)
+  const TCliCommand *Command = nullptr; // the subcommand itself (for its usage line)
 };
 
 struct TCliCommand {
   QString Name;
-  QString Usage; // one line: arguments and what it does
+  // One line: the arguments, two blanks, what it does ("read|send FILE.atb  reads ...").
+  // The usage line of a usage error is the part before the two blanks.
+  QString Usage;
   std::function<int(TCliContext &)> Run;
 };
 
@@ -40,6 +45,13 @@ void CliSetStreams(FILE *out, FILE *err);
 void CliPrint(const QByteArray &line);        // one line to stdout
 int CliFail(const QByteArray &message);       // message to stderr, returns exit code 1
 int CliUsageError(const QByteArray &message); // message to stderr, returns exit code 2
+// Every usage error of a subcommand: the problem (when given) and the subcommand's usage
+// line "usage: vantorctl NAME ARGUMENTS" on stderr, exit code 2.
+int CliUsageError(const TCliContext &c, const QByteArray &problem = {});
+// The usage line of a subcommand.
+QByteArray CliUsageLine(const TCliCommand &command);
+// Bytes to stdout as they are (a file written to "-").
+void CliWriteOut(const QByteArray &bytes);
 // "Read error" / "Write error" with the file and the cause, for example
 // "Read error: /tmp/a.atb: is a directory" (an empty cause is left out).
 QByteArray CliReadError(const QString &path, const QString &cause);

@@ -1,54 +1,28 @@
 // vantorctl adjust read|send FILE.atb: the adjustments between the instrument and a table
-// file. A send sets the instrument's clock to the computer's.
-#include "cli/cli.h"
+// file. A read prints the instrument's clock; a send sets it to the computer's.
+#include "cli/cli_table.h"
 #include "common/clock.h"
-#include "common/messages.h"
-#include "common/program_error.h"
 #include "common/text_helpers.h"
 #include "tables/adjustments_model.h"
-#include "tables/table_file.h"
 
 namespace {
-// A read is written to the file only when every answer came in its shape; a send only
-// succeeds when every write was acknowledged.
-int Read(TGlb &glb, const QString &path) {
-  if (!CliOpenPort(glb)) return 1;
-  TAdjustments adjustments;
-  QDateTime clock;
-  const TTransferResult result = ReadAdjustments(glb, adjustments, clock);
-  if (!result.Complete()) return CliFail(result.Problem(glb));
-  if (!WriteAdjustmentsFile(path, adjustments)) return CliFail(CliWriteError(path, {}));
-  CliPrint(StampText(clock));
-  return 0;
-}
+struct TAdjustCli {
+  TAdjustments Adjustments;
+  QDateTime Clock;
+};
 
-int Send(TGlb &glb, const QString &path) {
-  // A table file that cannot be read, or holds no value at all, is refused before the
-  // instrument is touched.
-  TAdjustments adjustments;
-  if (const QString problem = TableFileProblem(path); !problem.isEmpty())
-    return CliFail(CliReadError(path, problem));
-  if (!ReadAdjustmentsFile(path, adjustments)) return CliFail(CliReadError(path, "a value is not a number"));
-  if (!CliOpenPort(glb)) return 1;
-  TTransferPlan plan = SendAdjustmentsPlan(adjustments, Now());
-  for (TTransferBlock &block : plan.Blocks) block.Decisive = true;
-  const TTransferResult result = RunPlan(glb, plan);
-  if (!result.Complete()) return CliFail(result.Problem(glb));
-  return 0;
-}
-
-int Adjust(TCliContext &c) {
-  if (c.Args.size() != 2 || (c.Args[0] != "read" && c.Args[0] != "send"))
-    return CliFail("usage: vantorctl adjust read|send FILE.atb");
-  try {
-    return c.Args[0] == "read" ? Read(c.Glb, c.Args[1]) : Send(c.Glb, c.Args[1]);
-  } catch (const ProgramError &e) {
-    return CliFail(e.Message());
-  }
-}
-
-TCliRegistration adjustCommand({"adjust",
-                                "read|send FILE.atb  reads the adjustments into the table file (prints the "
-                                "instrument's clock) or sends the file and sets the clock",
-                                Adjust});
+const TCliTable<TAdjustCli> kAdjust {
+    .Name = "adjust",
+    .Forms = "read|send FILE.atb",
+    .Help = "reads the adjustments into the table file (prints the instrument's clock) or sends the file and "
+            "sets the clock",
+    .Read = [](TGlb &glb, TAdjustCli &m) { return CliRunPlan(glb, ReadAdjustmentsPlan(m.Adjustments, m.Clock), false); },
+    // The clock is taken as the send begins.
+    .Send = [](TGlb &glb, TAdjustCli &m) { return CliRunPlan(glb, SendAdjustmentsPlan(m.Adjustments, Now()), true); },
+    .ReadFile = [](const QString &path, TAdjustCli &m,
+                   TFileReport *report) { return ReadAdjustmentsFile(path, m.Adjustments, report); },
+    .FileText = [](const TAdjustCli &m) { return AdjustmentsFileText(m.Adjustments); },
+    .PrintRead = [](const TAdjustCli &m) { CliPrint(StampText(m.Clock)); },
+};
+TCliRegistration adjustCommand = CliRegisterTable(kAdjust);
 } // namespace

@@ -12,11 +12,12 @@ namespace {
 int Upload(TCliContext &c) {
   QStringList args = c.Args;
   const bool bootstrap = CliTakeFlag(args, "--bootstrap");
-  if (args.size() != 1 || args[0].startsWith("--"))
-    return CliFail("usage: vantorctl upload FILE.h20 [--bootstrap]");
+  if (args.size() != 1 || args[0].startsWith("--")) return CliUsageError(c);
   const QString hexPath = args[0];
   if (hexPath.isEmpty()) return CliFail(TrimSpaces(StrError(Err::NoHexFile)));
-  if (!QFileInfo::exists(hexPath))
+  // Not found only when there is nothing by that name; a link that leads nowhere or a file
+  // that cannot be read is told by its cause below.
+  if (!QFileInfo::exists(hexPath) && !QFileInfo(hexPath).isSymLink())
     return CliFail(TrimSpaces(StrError(Err::HexFileNotFound)) + ": " + hexPath.toLocal8Bit());
   try {
     // Files first: a file that cannot be used is refused before the port is touched.
@@ -39,12 +40,15 @@ int Upload(TCliContext &c) {
 }
 
 int Map(TCliContext &c) {
-  if (c.Args.size() != 1) return CliFail("usage: vantorctl map FILE.map");
+  if (c.Args.size() != 1 || c.Args[0].isEmpty()) return CliUsageError(c);
   QByteArrayList lines;
   QByteArray error;
-  if (!ReadMapFile(c.Args[0], lines, error))
-    return CliFail(TrimSpaces(StrError(Err::File)) + " " + c.Args[0].toLocal8Bit() + " " +
-                   TrimSpaces(StrError(Err::NotFound)) + ": " + error);
+  if (!ReadMapFile(c.Args[0], lines, error)) {
+    if (!QFileInfo::exists(c.Args[0]) && !QFileInfo(c.Args[0]).isSymLink())
+      return CliFail(TrimSpaces(StrError(Err::File)) + " " + c.Args[0].toLocal8Bit() + " " +
+                     TrimSpaces(StrError(Err::NotFound)) + ": " + error);
+    return CliFail("Read error: " + error);
+  }
   const TMemoryMap map = BuildMemoryMap(lines, QFileInfo(c.Args[0]).fileName().toLocal8Bit());
   for (const QByteArray &line : map.Listing) CliPrint(line);
   for (const QByteArray &warning : map.Warnings) CliFail(warning);

@@ -1,6 +1,7 @@
 // vantorctl screen FILE.png: the instrument's display as a picture, one pixel per dot.
 // vantorctl online [--lines N] [--csv FILE]: the online values as name=value pairs.
-#include "cli/cli.h"
+#include "cli/cli_table.h"
+#include "common/regular_file.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/program_error.h"
@@ -12,9 +13,9 @@
 #include "live/online_recorder.h"
 #include "live/online_texts.h"
 #include "live/screen_dump.h"
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QSaveFile>
 #include <csignal>
 
 namespace {
@@ -29,18 +30,20 @@ QImage ScreenPicture(const TScreenDump &dump) {
 }
 
 int ScreenCommand(TCliContext &c) {
-  if (c.Args.size() != 1) return CliFail("usage: vantorctl screen FILE.png");
+  if (c.Args.size() != 1 || c.Args[0].isEmpty()) return CliUsageError(c);
   const QString path = c.Args[0];
+  if (const int code = CliTable::CheckTarget(path); code != CliSuccess) return code;
   if (!CliOpenPort(c.Glb)) return 1;
   TScreenDump dump;
   c.Glb.ErrorText.clear();
   if (ReadScreen(c.Glb, false, dump) != TTransferOutcome::Done)
     return CliFail(c.Glb.ErrorText.isEmpty() ? StrError(18) : c.Glb.ErrorText);
   // Only a complete picture is written, and an earlier file stays until it is replaced.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !ScreenPicture(dump).save(&file, "PNG") || !file.commit())
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !ScreenPicture(dump).save(&buffer, "PNG"))
     return CliFail(StrError(16) + ": " + path.toLocal8Bit());
-  return 0;
+  return CliTable::Keep(path, png);
 }
 
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -61,18 +64,22 @@ QByteArray PairsLine(const TSlotCodes &codes, const TSlotValues &values) {
   return FromCp1252(pairs.join(", ")).toLocal8Bit();
 }
 
-int OnlineUsage() { return CliFail("usage: vantorctl online [--lines N] [--csv FILE]"); }
-
 int OnlineCommand(TCliContext &c) {
   const QString linesText = CliTakeOption(c.Args, "--lines");
   const QString csv = CliTakeOption(c.Args, "--csv");
-  if (!c.Args.isEmpty()) return OnlineUsage();
+  if (!c.Args.isEmpty()) return CliUsageError(c);
   bool ok = true;
   const int wanted = linesText.isEmpty() ? 0 : linesText.toInt(&ok);
-  if (!ok || wanted < 0 || (!linesText.isEmpty() && wanted == 0)) return OnlineUsage();
+  if (!ok || wanted < 0 || (!linesText.isEmpty() && wanted == 0))
+    return CliUsageError(c, "--lines takes a number of lines from 1");
+  if (csv == "-") return CliUsageError(c, "--csv takes a file name (standard output carries the values)");
+  // The recording file is made when the first values line arrives: a command that fails
+  // before leaves an earlier file as it was. A target that is no regular file is refused now.
+  if (!csv.isEmpty())
+    if (const QString problem = WriteTargetProblem(csv); !problem.isEmpty())
+      return CliFail(CliWriteError(csv, problem));
   TOnlineRecorder recorder;
-  if (!csv.isEmpty() && !recorder.Start(csv))
-    return CliFail(StrError(16) + ": " + csv.toLocal8Bit() + " (" + recorder.LastError + ")");
+  bool recordingStarted = false;
   if (!CliOpenPort(c.Glb)) return 1;
 
   int printed = 0;
@@ -82,6 +89,13 @@ int OnlineCommand(TCliContext &c) {
     if (!failure.isEmpty() || (wanted > 0 && printed >= wanted)) return;
     const QByteArray line = PairsLine(codes, values);
     if (line.isEmpty()) return; // no names line yet
+    if (!csv.isEmpty() && !recordingStarted) {
+      recordingStarted = true;
+      if (!recorder.Start(csv)) {
+        failure = StrError(16) + ": " + csv.toLocal8Bit() + " (" + recorder.LastError + ")";
+        return;
+      }
+    }
     if (recorder.Recording() && !recorder.Record(Now(), codes, values))
       failure = StrError(16) + ": " + csv.toLocal8Bit() + " (" + recorder.LastError + ")";
     CliPrint(line);

@@ -8,10 +8,10 @@
 #include "data/checked_copy.h"
 #include "data/memory_model.h"
 #include "data/memory_protocol.h"
+#include "common/regular_file.h"
 #include <QFileInfo>
 
 namespace {
-const QByteArray kUsage = "usage: vantorctl memory list | download NO FILE.dbf|FILE.csv | clear --yes";
 
 QByteArray KindWord(int kind) {
   if (kind == MemoryProtocol::kKindContinuous) return "continuous";
@@ -42,12 +42,8 @@ bool StrictNumber(const QString &text, int &value) {
   return ok && value >= 1 && !text.startsWith('+');
 }
 
-int Download(TGlb &glb, const QString &numberText, const QString &file) {
-  int number = 0;
-  if (!StrictNumber(numberText, number)) return CliFail("NO must be an entry number as listed (1, 2, ...)");
+int Download(TGlb &glb, int number, const QString &file) {
   const QString suffix = QFileInfo(file).suffix().toLower();
-  if (suffix != "dbf" && suffix != "csv") return CliFail("FILE must end in .dbf or .csv");
-
   TDataTables tables;
   TDownloadOptions options;
   options.ProgramFolder = glb.Settings.ProgramFolder;
@@ -86,13 +82,23 @@ int Memory(TCliContext &c) {
   const bool valid = (verb == "list" && args.size() == 1 && !yes) ||
                      (verb == "download" && args.size() == 3 && !yes) ||
                      (verb == "clear" && args.size() == 1);
-  if (!valid) return CliFail(kUsage);
+  if (!valid) return CliUsageError(c);
   if (verb == "clear" && !yes)
-    return CliFail("memory clear erases every stored measurement: confirm with --yes");
+    return CliUsageError(c, "memory clear erases every stored measurement: confirm with --yes");
+  int number = 0;
+  if (verb == "download") {
+    if (!StrictNumber(args[1], number))
+      return CliUsageError(c, "NO must be an entry number as listed (1, 2, ...)");
+    const QString suffix = QFileInfo(args[2]).suffix().toLower();
+    if (suffix != "dbf" && suffix != "csv") return CliUsageError(c, "FILE must end in .dbf or .csv");
+    // Only a regular file (or a new name) is replaced: a device or FIFO stays what it is.
+    if (const QString problem = WriteTargetProblem(args[2]); !problem.isEmpty())
+      return CliFail(CliWriteError(args[2], problem));
+  }
   if (!CliOpenPort(c.Glb)) return 1;
   try {
     if (verb == "list") return List(c.Glb);
-    if (verb == "download") return Download(c.Glb, args[1], args[2]);
+    if (verb == "download") return Download(c.Glb, number, args[2]);
     return Clear(c.Glb);
   } catch (const ProgramError &e) {
     return CliFail(e.Message());

@@ -1,4 +1,5 @@
 #include "data/checked_copy.h"
+#include "common/regular_file.h"
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include <QDir>
@@ -14,6 +15,8 @@ QByteArray Named(const QByteArray &what, const QString &path) {
 
 QByteArray CopyFileChecked(const QString &source, const QString &target) {
   if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) return {};
+  // A device or FIFO in the target's place is left alone.
+  if (!WriteTargetProblem(target).isEmpty()) return Named(StrError(Err::WriteError), target);
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return Named(StrError(Err::ReadError), source);
   const QDateTime date = in.fileTime(QFileDevice::FileModificationTime);

@@ -1,4 +1,5 @@
 #include "data/memory_model.h"
+#include "common/regular_file.h"
 #include "common/messages.h"
 #include "common/program_error.h"
 #include "common/text_helpers.h"
@@ -333,8 +334,8 @@ QByteArray ExportCsv(TDbfTable &table, const QString &path, char decimalSeparato
     csv += "\r\n";
   }
   table.MoveTo(keep);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+  // A device or FIFO in the target's place is left alone.
+  if (!WriteWholeFile(path, csv))
     return TrimSpaces(StrError(Err::WriteError)) + ": " + QDir::toNativeSeparators(path).toLocal8Bit();
   return {};
 }

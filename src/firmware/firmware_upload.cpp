@@ -1,5 +1,6 @@
 #include "firmware/firmware_upload.h"
 #include "common/messages.h"
+#include "common/regular_file.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "firmware/bootloader_protocol.h"
@@ -221,8 +222,6 @@ TUploadOutcome Exchange(TGlb &glb, const QByteArrayList &records, const TUploadS
   return TUploadOutcome::Done;
 }
 
-QByteArray ReasonText(const QFile &file) { return file.errorString().toLocal8Bit(); }
-const QByteArray kNotAFile = "Not a regular file";
 } // namespace
 
 TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
@@ -235,45 +234,34 @@ TUploadFiles PrepareUpload(const QString &hexPath, const TUploadSink &sink) {
     return f;
   };
 
-  // Only regular files: opening a pipe or a device would wait for a writer.
-  if (QFileInfo(hexPath).exists() && !QFileInfo(hexPath).isFile())
-    return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, kNotAFile}), TUploadFiles::HexUnreadable);
-  QFile hex(hexPath);
-  if (!hex.open(QIODevice::ReadOnly))
-    return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, ReasonText(hex)}),
+  // Only regular files (opening a pipe or a device would wait for a writer), and only what
+  // the file holds is allocated.
+  QByteArray text;
+  QString why;
+  if (!ReadRegularFile(hexPath, kMaxHexFileBytes, text, &why)) {
+    if (IsTooLargeReason(why))
+      return refuse(FirmwareText(kFwFileTooBig, {f.Names.HexName, QByteArray::number(kMaxHexFileBytes)}),
+                    TUploadFiles::HexBad);
+    return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, why.toLocal8Bit()}),
                   TUploadFiles::HexUnreadable);
-  if (hex.size() > kMaxHexFileBytes)
-    return refuse(FirmwareText(kFwFileTooBig, {f.Names.HexName, QByteArray::number(kMaxHexFileBytes)}),
-                  TUploadFiles::HexBad);
-  const QByteArray text = hex.read(kMaxHexFileBytes + 1);
-  if (hex.error() != QFileDevice::NoError)
-    return refuse(FirmwareText(kFwFileUnreadable, {f.Names.HexName, ReasonText(hex)}),
-                  TUploadFiles::HexUnreadable);
-  if (text.size() > kMaxHexFileBytes)
-    return refuse(FirmwareText(kFwFileTooBig, {f.Names.HexName, QByteArray::number(kMaxHexFileBytes)}),
-                  TUploadFiles::HexBad);
+  }
   QByteArrayList lines = SplitLines(text);
   Log(sink, f.Names.HexName + " : " + QByteArray::number(lines.size()) + " " + StrMessage(Msg::LinesLoaded));
   if (const QByteArray problem = CheckHexLines(lines, f.Names.HexName); !problem.isEmpty())
     return refuse(problem, TUploadFiles::HexBad);
 
   const QFileInfo binInfo(f.Names.BinPath);
-  if (!binInfo.exists()) {
+  if (!binInfo.exists() && !binInfo.isSymLink()) { // a link loop is told by its cause below
     return refuse(StrError(Err::BinFileNotFound) + "  " + f.Names.BinPath.toLocal8Bit(),
                   TUploadFiles::BinMissing);
   }
-  QFile bin(f.Names.BinPath);
   QByteArray image;
-  bool readOk = binInfo.isFile() && bin.open(QIODevice::ReadOnly);
-  if (readOk && bin.size() <= kMaxBinFileBytes) {
-    image = bin.read(kMaxBinFileBytes + 1);
-    readOk = bin.error() == QFileDevice::NoError;
-  }
-  if (!readOk) {
-    ShowInfo((binInfo.isFile() ? ReasonText(bin) : kNotAFile) + "\r" + f.Names.BinPath.toLocal8Bit() + "!!");
+  const bool readOk = ReadRegularFile(f.Names.BinPath, kMaxBinFileBytes, image, &why);
+  if (!readOk && !IsTooLargeReason(why)) {
+    ShowInfo(why.toLocal8Bit() + "\r" + f.Names.BinPath.toLocal8Bit() + "!!");
     return refuse(StrError(Err::InData) + f.Names.BinPath.toLocal8Bit(), TUploadFiles::BinUnreadable);
   }
-  const qint64 binSize = std::max<qint64>(bin.size(), image.size());
+  const qint64 binSize = readOk ? image.size() : std::max<qint64>(QFileInfo(f.Names.BinPath).size(), kMaxBinFileBytes + 1);
   if (binSize > kMaxBinFileBytes) {
     return refuse(FirmwareText(kFwBinTooBig, {f.Names.BinName, QByteArray::number(binSize),
                                               QByteArray::number(kMaxBinFileBytes)}),

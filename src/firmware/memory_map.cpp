@@ -1,8 +1,8 @@
 #include "firmware/memory_map.h"
+#include "common/regular_file.h"
 #include "common/text_helpers.h"
 #include "firmware/firmware_texts.h"
 #include "firmware/hex_records.h"
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -85,24 +85,14 @@ TMemoryMap BuildMemoryMap(const QByteArrayList &lines, const QByteArray &fileNam
 
 bool ReadMapFile(const QString &path, QByteArrayList &lines, QByteArray &error) {
   lines.clear();
-  QFile file(path);
   const QByteArray name = QFileInfo(path).fileName().toLocal8Bit();
-  // Only regular files: opening a pipe or a device would wait for a writer.
-  if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
-    error = FirmwareText(kFwFileUnreadable, {name, "Not a regular file"});
-    return false;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = FirmwareText(kFwFileUnreadable, {name, file.errorString().toLocal8Bit()});
-    return false;
-  }
-  const QByteArray text = file.read(kMaxMapFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) {
-    error = FirmwareText(kFwFileUnreadable, {name, file.errorString().toLocal8Bit()});
-    return false;
-  }
-  if (text.size() > kMaxMapFileBytes) {
-    error = FirmwareText(kFwFileTooBig, {name, QByteArray::number(kMaxMapFileBytes)});
+  // Only regular files: opening a pipe or a device would wait for a writer. Only what the
+  // file holds is allocated.
+  QByteArray text;
+  QString why;
+  if (!ReadRegularFile(path, kMaxMapFileBytes, text, &why)) {
+    error = IsTooLargeReason(why) ? FirmwareText(kFwFileTooBig, {name, QByteArray::number(kMaxMapFileBytes)})
+                                  : FirmwareText(kFwFileUnreadable, {name, why.toLocal8Bit()});
     return false;
   }
   lines = SplitLines(text);

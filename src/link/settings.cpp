@@ -1,4 +1,5 @@
 #include "link/settings.h"
+#include "common/regular_file.h"
 #include "common/text_helpers.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,26 @@ namespace {
 QString gProgramFolderOverride;
 }
 
+QString SettingsStorePath() {
+  // The store reads its file as soon as it is made; a store of a name that is never used
+  // tells the folder without touching the real file.
+  const QSettings probe(QSettings::IniFormat, QSettings::UserScope, "QMR", "VantorTools.unused-name");
+  return QFileInfo(probe.fileName()).path() + "/VantorTools.ini";
+}
+
+QString SettingsStoreProblem() {
+  const QString path = SettingsStorePath();
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return {}; // no store yet
+  QFile file;
+  QString why;
+  return OpenRegularFile(file, path, &why) ? QString() : path + ": " + why;
+}
+
 std::unique_ptr<QSettings> OpenSettingsStore() {
+  // A FIFO in the file's place would block the program on its first read: such a store
+  // is left out (nothing is read from it, nothing written to it).
+  if (!SettingsStoreProblem().isEmpty()) return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
   return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "QMR", "VantorTools");
 }
 

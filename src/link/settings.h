@@ -22,8 +22,15 @@ struct TProgramSettings {
 
 enum TSaveFlags { SaveCom = 1, SavePaths = 2 };
 
-// The user's settings store. The "Main" key exists once the store's file exists.
+// The user's settings store. The "Main" key exists once the store's file exists. When the
+// store's file is not a regular file (a FIFO, a folder) an empty store that keeps nothing
+// stands in for it.
 std::unique_ptr<QSettings> OpenSettingsStore();
+// Where the store's file is (whether it exists or not).
+QString SettingsStorePath();
+// "PATH: is not a regular file (a pipe)" when the store's file exists and cannot be read as
+// a regular file (a FIFO, a folder, a link loop, no permission); empty otherwise.
+QString SettingsStoreProblem();
 bool MainKeyExists();
 
 // Folder of the running program with a trailing "/", unless a test set another one.

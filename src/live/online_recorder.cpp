@@ -1,4 +1,5 @@
 #include "live/online_recorder.h"
+#include "common/regular_file.h"
 #include "common/text_helpers.h"
 #include "live/online_quantities.h"
 
@@ -35,6 +36,11 @@ bool TOnlineRecorder::Start(const QString &path) {
   Stop();
   LastError.clear();
   file_.setFileName(path);
+  // A FIFO would block the open and a device is no recording: only a regular file or a new name.
+  if (const QString problem = WriteTargetProblem(path); !problem.isEmpty()) {
+    LastError = problem.toLocal8Bit();
+    return false;
+  }
   if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     LastError = file_.errorString().toLocal8Bit();
     return false;

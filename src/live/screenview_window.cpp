@@ -1,4 +1,5 @@
 #include "live/screenview_window.h"
+#include "common/regular_file.h"
 #include "ui/handler_guard.h"
 #include "ui/shell.h"
 #include "ui/window_registry.h"
@@ -175,8 +176,10 @@ void TFormScreenview::Timer1Timer() {
 }
 
 bool TFormScreenview::SavePicture(const QString &path) {
+  // A device or FIFO in the target's place is left alone.
   QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && picture_.save(&file, "PNG") && file.commit();
+  return WriteTargetProblem(path).isEmpty() && file.open(QIODevice::WriteOnly) && picture_.save(&file, "PNG") &&
+         file.commit();
 }
 
 void TFormScreenview::BtSaveClick() {

@@ -1,5 +1,6 @@
 #include "tables/adjustments_model.h"
 #include "common/clock.h"
+#include "common/regular_file.h"
 #include "common/text_helpers.h"
 #include "link/command_set.h"
 #include "tables/adjustments_protocol.h"
@@ -137,9 +138,15 @@ TTransferResult SendAdjustments(TGlb &glb, const TAdjustments &adjustments) {
   return RunPlan(glb, plan);
 }
 
-bool ReadAdjustmentsFile(const QString &path, TAdjustments &a) {
+bool ReadAdjustmentsFile(const QString &path, TAdjustments &a, TFileReport *report) {
+  TFileReport ignored;
+  TFileReport &r = report ? *report : ignored;
+  r = {};
   TTableFileReader reader;
-  if (!reader.Open(path)) return false;
+  if (!reader.Open(path)) {
+    r.Error = reader.ErrorString();
+    return false;
+  }
   const auto list = [](int &field, int items) {
     return [&field, items](int v) { field = ListIndex(v, items); };
   };
@@ -160,20 +167,31 @@ bool ReadAdjustmentsFile(const QString &path, TAdjustments &a) {
     const QByteArray value = reader.NextValue();
     if (!apply) {
       double factor = 0;
-      if (!TTableFileReader::ToReal(value, factor)) return false;
+      if (!TTableFileReader::ToReal(value, factor)) {
+        r.Error = reader.NotANumber(value);
+        return false;
+      }
       a.NoxFactor = ClampNoxFactor(factor);
       continue;
     }
     int number = 0;
-    if (!TTableFileReader::ToInt(value, number)) return false;
+    if (!TTableFileReader::ToInt(value, number)) {
+      r.Error = reader.NotANumber(value);
+      return false;
+    }
     apply(number);
   }
+  r.Records = reader.ValuesFound();
   return true;
 }
 
-bool WriteAdjustmentsFile(const QString &path, const TAdjustments &a) {
+bool WriteAdjustmentsFile(const QString &path, const TAdjustments &a, QString *why) {
+  return WriteWholeFile(path, AdjustmentsFileText(a), why);
+}
+
+QByteArray AdjustmentsFileText(const TAdjustments &a) {
   const auto flag = [](bool on) { return QByteArray(on ? "1" : "0"); };
-  return WriteTableValues(path, {
+  return TableValuesText({
                                     QByteArray::number(a.Backlight),
                                     flag(a.Standby),
                                     flag(a.KeyBeep),

@@ -2,6 +2,7 @@
 // The instrument's general settings: clock, backlight, standby, key beep, automatic pump,
 // unit of the mg values, NOx factor, pressure damping, condensing-boiler mode and display
 // language. Wire encoding, the ".atb" table file, and the read and send procedures.
+#include "tables/table_file.h"
 #include "link/transfer_plan.h"
 #include <QByteArray>
 #include <QByteArrayList>
@@ -80,7 +81,9 @@ TTransferResult SendAdjustments(TGlb &glb, const TAdjustments &adjustments);
 // Nine values, one per line, applied one by one. False when the file cannot be read or a
 // value is not a number; the values before it stay applied. A list index outside its
 // list clears the selection; missing trailing values read as 0.
-bool ReadAdjustmentsFile(const QString &path, TAdjustments &adjustments);
+// *report (when given) says why it failed and how many values the file held.
+bool ReadAdjustmentsFile(const QString &path, TAdjustments &adjustments, TFileReport *report = nullptr);
 // The nine lines ended by CR LF; the NOx factor with two decimals and ".". False when the
-// file cannot be written (the previous file is then left as it was).
-bool WriteAdjustmentsFile(const QString &path, const TAdjustments &adjustments);
+// file cannot be written (the previous file is then left as it was; *why says why).
+QByteArray AdjustmentsFileText(const TAdjustments &adjustments);
+bool WriteAdjustmentsFile(const QString &path, const TAdjustments &adjustments, QString *why = nullptr);

@@ -2,8 +2,7 @@
 #include "common/quantity_catalogue.h"
 #include "common/text_helpers.h"
 #include "link/command_set.h"
-#include <QFile>
-#include <QSaveFile>
+#include "common/regular_file.h"
 #include <algorithm>
 #include <cmath>
 
@@ -148,31 +147,47 @@ bool StrictInt(const QByteArray &text, int &value) {
   return ok;
 }
 
-bool ReadAnalogOutputsFile(const QString &path, TAnalogOutputs &outputs) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return false;
-  const QByteArray data = file.read(kMaxFileSize + 1);
-  if (data.size() > kMaxFileSize || file.error() != QFileDevice::NoError) return false;
+bool ReadAnalogOutputsFile(const QString &path, TAnalogOutputs &outputs, TFileReport *report) {
+  TFileReport ignored;
+  TFileReport &r = report ? *report : ignored;
+  r = {};
+  const auto fail = [&r](const QString &why) {
+    r.Error = why;
+    return false;
+  };
+  QByteArray data;
+  QString why;
+  // A FIFO, folder or device is refused rather than read.
+  if (!ReadRegularFile(path, kMaxFileSize, data, &why)) return fail(why);
   const QByteArrayList lines = TextLines(data);
   for (int k = 0; k < kChannelCount; ++k) {
-    if (k >= lines.size()) return false;
+    const QString line = QString("line %1: ").arg(k + 1);
+    if (k >= lines.size()) return fail(line + "missing (one line per channel, 4 channels)");
     TAnalogChannel &channel = outputs.Channels[size_t(k)];
     int position = 1;
     int signal = 0, scale = 0;
-    if (!StrictInt(NextField(lines[k], position), signal)) return false;
+    const QByteArray signalText = NextField(lines[k], position);
+    if (!StrictInt(signalText, signal))
+      return fail(line + "\"" + QString::fromLatin1(signalText) + "\" is not a signal number");
     SelectSignal(channel, signal);
-    if (!StrictInt(NextField(lines[k], position), scale)) return false;
+    const QByteArray scaleText = NextField(lines[k], position);
+    if (!StrictInt(scaleText, scale))
+      return fail(line + "\"" + QString::fromLatin1(scaleText) + "\" is not a scale number");
     SelectScale(channel, scale);
   }
+  r.Records = kChannelCount;
   return true;
 }
 
-bool WriteAnalogOutputsFile(const QString &path, const TAnalogOutputs &outputs) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+QByteArray AnalogOutputsFileText(const TAnalogOutputs &outputs) {
+  QByteArray text;
   for (const TAnalogChannel &channel : outputs.Channels)
-    file.write(QByteArray::number(channel.Signal) + ';' + QByteArray::number(channel.ScaleIndex) + "\r\n");
-  return file.commit();
+    text += QByteArray::number(channel.Signal) + ';' + QByteArray::number(channel.ScaleIndex) + "\r\n";
+  return text;
+}
+
+bool WriteAnalogOutputsFile(const QString &path, const TAnalogOutputs &outputs, QString *why) {
+  return WriteWholeFile(path, AnalogOutputsFileText(outputs), why);
 }
 
 TTransferPlan ReadAnalogOutputsPlan(TAnalogOutputs &outputs) {

@@ -1,6 +1,7 @@
 #pragma once
 // The four analog output channels: for each the measured quantity it carries (the signal)
 // and the value at full scale (the scale, one of the entries of the signal's scale list).
+#include "tables/table_file.h"
 #include "tables/analog_outputs_protocol.h"
 #include "link/transfer_plan.h"
 #include <QByteArray>
@@ -52,8 +53,10 @@ QByteArray EncodeScales(const TAnalogOutputs &outputs);
 // CR LF, -1 for a list without selection. Reading is strict: a missing line or a field that
 // is not a whole integer is a failure (false); the channels read before it keep their new
 // values. An index outside its list leaves that list without a selection.
-bool ReadAnalogOutputsFile(const QString &path, TAnalogOutputs &outputs);
-bool WriteAnalogOutputsFile(const QString &path, const TAnalogOutputs &outputs);
+// *report (when given) says why it failed (naming the line) and how many channels it held.
+bool ReadAnalogOutputsFile(const QString &path, TAnalogOutputs &outputs, TFileReport *report = nullptr);
+QByteArray AnalogOutputsFileText(const TAnalogOutputs &outputs);
+bool WriteAnalogOutputsFile(const QString &path, const TAnalogOutputs &outputs, QString *why = nullptr);
 // Why the outputs cannot be kept in a table file and sent back unchanged (the first channel
 // without a signal, or without a scale of its signal's list although the list has
 // entries); empty when they can. The file holds list indexes only.

@@ -4,8 +4,6 @@
 #include "link/command_set.h"
 #include "tables/fuel_protocol.h"
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <memory>
 #include <numeric>
@@ -161,20 +159,40 @@ bool ParseFuelText(const QByteArray &bytes, TFuelTable &table) {
   return true;
 }
 
-bool ReadFuelFile(const QString &path, TFuelTable &table) {
-  QFile file; // a FIFO, folder or device is refused rather than read
-  if (!OpenRegularFile(file, path) || file.size() > kMaxFuelFileSize) return false;
-  const QByteArray bytes = file.read(kMaxFuelFileSize + 1);
-  if (bytes.size() > kMaxFuelFileSize) return false;
-  const bool whole = file.error() == QFileDevice::NoError;
-  return ParseFuelText(bytes, table) && whole;
+bool ReadFuelFile(const QString &path, TFuelTable &table, TFileReport *report) {
+  TFileReport ignored;
+  TFileReport &r = report ? *report : ignored;
+  r = {};
+  QByteArray bytes; // a FIFO, folder or device is refused rather than read
+  if (!ReadRegularFile(path, kMaxFuelFileSize, bytes, &r.Error) || !TableTextToCp1252(bytes, &r.Error))
+    return false;
+  if (!ParseFuelText(bytes, table)) {
+    r.Error = table.size() >= kMaxFuelFileRows
+                  ? QString("more than %1 fuels").arg(kMaxFuelFileRows)
+                  : QString("line %1: not a text line (control characters)").arg(table.size() + 1);
+    return false;
+  }
+  // A record is a line that starts with its number; a line of prose decodes as an empty fuel.
+  for (qsizetype start = 0; start < bytes.size();) {
+    qsizetype end = start;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    const QByteArray number = bytes.mid(start, end - start).split(';').first().trimmed();
+    bool ok = false;
+    number.toInt(&ok);
+    if (ok && !number.startsWith('+')) ++r.Records;
+    start = end + 1;
+  }
+  return true;
 }
 
-bool WriteFuelFile(const QString &path, const TFuelTable &table) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  for (const TFuelRecord &fuel : table) file.write(FuelFileLine(fuel) + "\r\n");
-  return file.commit();
+QByteArray FuelFileText(const TFuelTable &table) {
+  QByteArray text;
+  for (const TFuelRecord &fuel : table) text += FuelFileLine(fuel) + "\r\n";
+  return text;
+}
+
+bool WriteFuelFile(const QString &path, const TFuelTable &table, QString *why) {
+  return WriteWholeFile(path, FuelFileText(table), why);
 }
 
 // --- Fuel files of the program folder --------------------------------------------------------

@@ -3,6 +3,7 @@
 // window (drop, delete, move, new entry) as plain functions, the ".ftb" files, the fuel
 // files of the program folder's "Default" folder and the transfers to and from the
 // instrument.
+#include "tables/table_file.h"
 #include "link/transfer_plan.h"
 #include <QByteArray>
 #include <QList>
@@ -75,12 +76,16 @@ inline constexpr int kMaxFuelFileRows = 10000;
 // table is emptied first. False at the first line that holds a NUL or other control
 // byte (binary data) or beyond kMaxFuelFileRows; the rows before it stay.
 bool ParseFuelText(const QByteArray &bytes, TFuelTable &table);
-// Loads a fuel file. When it cannot be opened (missing, unreadable, too large) the table
-// is left as it was; otherwise as ParseFuelText. False on any error.
-bool ReadFuelFile(const QString &path, TFuelTable &table);
+// Loads a fuel file (a UTF-8 text is converted, see TableTextToCp1252). When it cannot be
+// opened (missing, unreadable, too large, not a regular file) the table is left as it was;
+// otherwise as ParseFuelText. False on any error; *report (when given) says why and counts
+// the fuel records: lines whose number field is a whole number (prose is none).
+bool ReadFuelFile(const QString &path, TFuelTable &table, TFileReport *report = nullptr);
 // One line per row, CR LF after each, written in one piece (a failed write keeps the
-// previous file). False when the file cannot be written.
-bool WriteFuelFile(const QString &path, const TFuelTable &table);
+// previous file, a target that is not a regular file is refused). False (*why says why)
+// when the file cannot be written.
+QByteArray FuelFileText(const TFuelTable &table);
+bool WriteFuelFile(const QString &path, const TFuelTable &table, QString *why = nullptr);
 
 // --- Fuel files of the program folder -------------------------------------------------
 // The predefined fuels: "Default\default_fuel_Deu.ftb" when the language name folded to

@@ -1,4 +1,5 @@
 #include "tables/online_data_set_model.h"
+#include "common/regular_file.h"
 #include "common/quantity_catalogue.h"
 #include "common/text_helpers.h"
 #include "link/command_set.h"
@@ -128,21 +129,39 @@ TOnlinePositions DecodeOnlineDataSet(const QByteArray &answer) {
   return positions;
 }
 
-bool ReadOnlineDataSetFile(const QString &path, TOnlinePositions &positions) {
-  // A file without a single value (empty, or binary) is no table file.
+bool ReadOnlineDataSetFile(const QString &path, TOnlinePositions &positions, TFileReport *report) {
+  TFileReport ignored;
+  TFileReport &r = report ? *report : ignored;
+  r = {};
   TTableFileReader reader;
-  if (!TableFileHasValues(path) || !reader.Open(path)) return false;
+  if (!reader.Open(path)) {
+    r.Error = reader.ErrorString();
+    return false;
+  }
+  // A file without a single value (empty, or binary) is no table file.
+  if (reader.HoldsNoValue()) {
+    r.Error = "the file holds no value";
+    return false;
+  }
   for (int &code : positions) {
     const QByteArray value = reader.NextValue();
-    if (reader.Garbled() || !TTableFileReader::ToInt(value, code)) return false;
+    if (reader.Garbled() || !TTableFileReader::ToInt(value, code)) {
+      r.Error = reader.Garbled() ? QString("not a table file (control characters)") : reader.NotANumber(value);
+      return false;
+    }
   }
+  r.Records = reader.ValuesFound();
   return true;
 }
 
-bool WriteOnlineDataSetFile(const QString &path, const TOnlinePositions &positions) {
+QByteArray OnlineDataSetFileText(const TOnlinePositions &positions) {
   QByteArrayList values;
   for (int code : positions) values << QByteArray::number(code);
-  return WriteTableValues(path, values);
+  return TableValuesText(values);
+}
+
+bool WriteOnlineDataSetFile(const QString &path, const TOnlinePositions &positions, QString *why) {
+  return WriteWholeFile(path, OnlineDataSetFileText(positions), why);
 }
 
 TTransferPlan ReadOnlineDataSetPlan(TOnlinePositions &positions) {

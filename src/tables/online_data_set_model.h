@@ -7,6 +7,7 @@
 // A position holds a quantity code (0..33), 255 when empty, or (after a read or a file)
 // any other number: such a code is shown as an empty row and is kept until the next edit,
 // which, like every edit, turns each row that shows no quantity into 255.
+#include "tables/table_file.h"
 #include "tables/online_data_set_protocol.h"
 #include "link/transfer_plan.h"
 #include <QByteArray>
@@ -62,8 +63,10 @@ TOnlinePositions DecodeOnlineDataSet(const QByteArray &answer);
 // missing trailing value reads as 0. False on a file that cannot be read, holds no value at
 // all, or has a value that is no integer or starts with a control byte; the positions read
 // before it are kept.
-bool ReadOnlineDataSetFile(const QString &path, TOnlinePositions &positions);
-bool WriteOnlineDataSetFile(const QString &path, const TOnlinePositions &positions);
+// *report (when given) says why it failed and how many values the file held.
+bool ReadOnlineDataSetFile(const QString &path, TOnlinePositions &positions, TFileReport *report = nullptr);
+QByteArray OnlineDataSetFileText(const TOnlinePositions &positions);
+bool WriteOnlineDataSetFile(const QString &path, const TOnlinePositions &positions, QString *why = nullptr);
 
 // "R142" (decisive), then "W904".
 TTransferPlan ReadOnlineDataSetPlan(TOnlinePositions &positions);

@@ -1,4 +1,5 @@
 #include "tables/printer_model.h"
+#include "common/regular_file.h"
 #include "common/messages.h"
 #include "common/quantity_catalogue.h"
 #include "common/text_helpers.h"
@@ -194,25 +195,40 @@ bool PrintoutTrash(TPrintTable &table, int dragValue) {
   return true;
 }
 
-bool ReadPrinterFile(const QString &path, TPrinterTables &tables) {
+bool ReadPrinterFile(const QString &path, TPrinterTables &tables, TFileReport *report) {
+  TFileReport ignored;
+  TFileReport &r = report ? *report : ignored;
+  r = {};
   TTableFileReader reader;
-  if (!reader.Open(path)) return false;
+  if (!reader.Open(path)) {
+    r.Error = reader.ErrorString();
+    return false;
+  }
   for (QByteArray &line : tables.Lines) line = StoredTextLine(reader.NextLine(kTextLineLength));
   for (TPrintTable &table : tables.Tables)
     for (int &entry : table) {
       int value = 0;
-      if (!TTableFileReader::ToInt(reader.NextValue(), value) || reader.Garbled()) return false;
+      const QByteArray text = reader.NextValue();
+      if (!TTableFileReader::ToInt(text, value) || reader.Garbled()) {
+        r.Error = reader.Garbled() ? QString("not a table file (control characters)") : reader.NotANumber(text);
+        return false;
+      }
       entry = value;
     }
+  r.Records = reader.ValuesFound(); // the text lines are no entries
   return true;
 }
 
-bool WritePrinterFile(const QString &path, const TPrinterTables &tables) {
+QByteArray PrinterFileText(const TPrinterTables &tables) {
   QByteArrayList values;
   for (const QByteArray &line : tables.Lines) values << StoredTextLine(line);
   for (const TPrintTable &table : tables.Tables)
     for (int entry : table) values << QByteArray::number(entry);
-  return WriteTableValues(path, values);
+  return TableValuesText(values);
+}
+
+bool WritePrinterFile(const QString &path, const TPrinterTables &tables, QString *why) {
+  return WriteWholeFile(path, PrinterFileText(tables), why);
 }
 
 TTransferPlan ReadPrinterTablesPlan(TPrinterTables &tables) {

@@ -6,6 +6,7 @@
 // 255 is an empty entry. Wire encoding and decoding, the printout preview's layout with its
 // row map and section bounds, the drop and trash rules, the ".ptb" table file and the
 // read, send and test-print plans.
+#include "tables/table_file.h"
 #include "tables/printer_protocol.h"
 #include "link/transfer_plan.h"
 #include <QByteArray>
@@ -98,8 +99,10 @@ bool PrintoutTrash(TPrintTable &table, int dragValue);
 // Six text lines (at most 24 characters each), then 72 entries (table 0, 1, 2) stored as
 // they are read. False when the file cannot be read or an entry is no number; what was read
 // before stays.
-bool ReadPrinterFile(const QString &path, TPrinterTables &tables);
-bool WritePrinterFile(const QString &path, const TPrinterTables &tables);
+// *report (when given) says why it failed and how many entries (not text lines) it held.
+bool ReadPrinterFile(const QString &path, TPrinterTables &tables, TFileReport *report = nullptr);
+QByteArray PrinterFileText(const TPrinterTables &tables);
+bool WritePrinterFile(const QString &path, const TPrinterTables &tables, QString *why = nullptr);
 
 // --- Transfers -----------------------------------------------------------------------------
 // Six text line reads, then nine table parts, each decisive, then "W904".

@@ -7,13 +7,28 @@
 #include <QByteArrayList>
 #include <QString>
 
+// What a table file reader reports besides success: why it failed (for the user, naming
+// the line where one is at fault) and how many records the file really held (a value
+// that was there, not one read as missing). The command line refuses a file without any.
+struct TFileReport {
+  QString Error;
+  int Records = 0;
+};
+
+// Table and fuel files are Windows-1252. Today's editors save them as UTF-8: a text that is
+// valid UTF-8 and holds multibyte sequences is converted (a leading byte order mark is
+// dropped). False, with *why naming the line, when it holds a character Windows-1252
+// lacks. Any other text is left as it is.
+bool TableTextToCp1252(QByteArray &bytes, QString *why = nullptr);
+
 class TTableFileReader {
 public:
   // Larger files are not table files; they are refused before anything is allocated.
   static constexpr qint64 kMaxFileSize = 1 << 20;
 
   // False when the file is missing, unreadable, too large or not a regular file (a FIFO,
-  // directory or device is refused instead of blocking); ErrorString() then says why.
+  // directory or device is refused instead of blocking), or holds a character the
+  // instruments' character set lacks; ErrorString() then says why.
   bool Open(const QString &path);
   QString ErrorString() const { return error_; }
   // True when the file holds no value at all (empty, or only blanks, NUL and other control
@@ -27,6 +42,10 @@ public:
   bool AtEnd() const { return pos_ >= data_.size(); }
   // The last NextValue met a control byte where a value should start (a binary file).
   bool Garbled() const { return garbled_; }
+  // Values NextValue found (missing ones not counted).
+  int ValuesFound() const { return found_; }
+  // "line 4: "abc" is not a number" for the value NextValue returned last.
+  QString NotANumber(const QByteArray &value) const;
 
   // Whole-value conversions; the empty text (a missing value) reads as 0.
   static bool ToInt(const QByteArray &value, int &out);
@@ -36,6 +55,8 @@ public:
 private:
   QByteArray data_;
   qsizetype pos_ = 0;
+  qsizetype valueStart_ = 0;
+  int found_ = 0;
   QString error_;
   bool garbled_ = false;
 };
@@ -47,6 +68,9 @@ bool TableFileHasValues(const QString &path);
 // empty when it can.
 QString TableFileProblem(const QString &path);
 
+// One value per line, each ended by CR LF.
+QByteArray TableValuesText(const QByteArrayList &values);
 // Writes one value per line, each ended by CR LF. The previous file survives a failed
-// write untouched. False when the file cannot be written.
-bool WriteTableValues(const QString &path, const QByteArrayList &values);
+// write untouched, and a target that is not a regular file is refused. False (and *why
+// says why) when the file cannot be written.
+bool WriteTableValues(const QString &path, const QByteArrayList &values, QString *why = nullptr);

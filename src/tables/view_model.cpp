@@ -1,4 +1,5 @@
 #include "tables/view_model.h"
+#include "common/regular_file.h"
 #include "common/text_helpers.h"
 #include "link/command_set.h"
 #include "tables/table_file.h"
@@ -78,23 +79,38 @@ bool ViewTrash(TViewTables &tables, int page, int dragSlot) {
   return true;
 }
 
-bool ReadViewFile(const QString &path, TViewTables &tables) {
+bool ReadViewFile(const QString &path, TViewTables &tables, TFileReport *report) {
+  TFileReport ignored;
+  TFileReport &r = report ? *report : ignored;
+  r = {};
   TTableFileReader reader;
-  if (!reader.Open(path)) return false;
+  if (!reader.Open(path)) {
+    r.Error = reader.ErrorString();
+    return false;
+  }
   for (TViewPage &page : tables.Pages)
     for (int &slot : page) {
       int value = 0;
-      if (!TTableFileReader::ToInt(reader.NextValue(), value) || reader.Garbled()) return false;
+      const QByteArray text = reader.NextValue();
+      if (!TTableFileReader::ToInt(text, value) || reader.Garbled()) {
+        r.Error = reader.Garbled() ? QString("not a table file (control characters)") : reader.NotANumber(text);
+        return false;
+      }
       slot = value;
     }
+  r.Records = reader.ValuesFound();
   return true;
 }
 
-bool WriteViewFile(const QString &path, const TViewTables &tables) {
+QByteArray ViewFileText(const TViewTables &tables) {
   QByteArrayList values;
   for (const TViewPage &page : tables.Pages)
     for (int slot : page) values << QByteArray::number(slot);
-  return WriteTableValues(path, values);
+  return TableValuesText(values);
+}
+
+bool WriteViewFile(const QString &path, const TViewTables &tables, QString *why) {
+  return WriteWholeFile(path, ViewFileText(tables), why);
 }
 
 TTransferPlan ReadViewTablesPlan(TViewTables &tables) {

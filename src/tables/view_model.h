@@ -4,6 +4,7 @@
 // six rows of a gas table (gas rows 0..5) in places 1 to 6, places 7 and 8 are kept but not
 // shown. Wire encoding, the places under a point of the preview, the drop rules, the ".vtb"
 // table file and the read and send plans.
+#include "tables/table_file.h"
 #include "link/transfer_plan.h"
 #include "tables/view_protocol.h"
 #include <QByteArray>
@@ -58,8 +59,10 @@ bool ViewTrash(TViewTables &tables, int page, int dragSlot);
 // --- Table file ".vtb" -------------------------------------------------------------------
 // The 48 values (page 1 places 1..8, page 2, ...) in file order, as they stand. False when
 // the file cannot be read or a value is no number; the values before it stay.
-bool ReadViewFile(const QString &path, TViewTables &tables);
-bool WriteViewFile(const QString &path, const TViewTables &tables);
+// *report (when given) says why it failed and how many values the file held.
+bool ReadViewFile(const QString &path, TViewTables &tables, TFileReport *report = nullptr);
+QByteArray ViewFileText(const TViewTables &tables);
+bool WriteViewFile(const QString &path, const TViewTables &tables, QString *why = nullptr);
 
 // --- Transfers -----------------------------------------------------------------------
 // Six page reads, each decisive, then "W904". A page is taken as soon as its answer came.

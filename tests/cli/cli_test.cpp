@@ -5,11 +5,16 @@
 #include "link/serial.h"
 #include "link/settings.h"
 #include "sim/sim_instrument.h"
+#include "sim/sim_live.h"
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <set>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -105,10 +110,18 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
   EXPECT_TRUE(sim->Received().isEmpty()); // a usage error never reaches the port
 }
 
-TEST_F(CliTest, TheUsageListsEveryCommand) {
+TEST_F(CliTest, TheUsageListsEveryCommandAndHelpGoesToStandardOutput) {
   const TRun run = Run({});
-  for (const char *command : {"adjust", "options", "probe", "send"})
-    EXPECT_TRUE(run.err.contains(QByteArray("\n  ") + command + ' ')) << command;
+  EXPECT_EQ(run.code, 2);
+  for (const TCliCommand &command : CliCommands())
+    EXPECT_TRUE(run.err.contains("\n  " + command.Name.toLatin1() + ' ')) << command.Name.toStdString();
+  const TRun help = Run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out, run.err);
+  EXPECT_TRUE(help.err.isEmpty());
+  const TRun views = Run({"views", "--help"});
+  EXPECT_EQ(views.code, 0);
+  EXPECT_EQ(views.out, "usage: vantorctl views read|send FILE.vtb\n");
 }
 
 TEST_F(CliTest, SendPrintsTheAnswerOrFailsWithTheMessage) {
@@ -265,4 +278,183 @@ TEST_F(CliTest, AdjustRefusesAFileWithoutValues) {
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(run.err.startsWith("Read error")) << run.err.constData();
   EXPECT_TRUE(sim->Commands().isEmpty());
+}
+
+namespace {
+bool Put(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+// Every subcommand's forms: 0 when everything happened, 1 with the cause when something
+// failed (files named with what is wrong with them), 2 with the subcommand's usage line
+// when the command line itself is wrong. "@" stands for a fresh folder; the rows run in
+// order, so a send uses the file a read before it wrote.
+TEST_F(CliTest, EverySubcommandsFormsAndExitCodes) {
+  QTemporaryDir dir;
+  const QString d = dir.path();
+  ASSERT_TRUE(Put(d + "/blank.atb", "\r\n \r\n\t\r\n"));
+  ASSERT_TRUE(Put(d + "/words.otb", "4\r\nabc\r\n"));
+  ASSERT_TRUE(Put(d + "/texts.ptb", "line one\r\nline two\r\n\r\n\r\n\r\nlast\r\n"));
+  ASSERT_TRUE(Put(d + "/prose.ftb", "These are my fuels\r\n"));
+  ASSERT_TRUE(Put(d + "/short.otb", "1;3\r\n3;1\r\n"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/fifo").constData(), 0600), 0);
+  ASSERT_TRUE(QDir(d).mkdir("folder.dbf"));
+  const struct {
+    QStringList args;
+    int code;
+    QByteArray err; // part of stderr ("@" as above)
+  } cases[] = {
+      {{"probe"}, 0, ""},
+      {{"probe", "x"}, 2, "usage: vantorctl probe\n"},
+      {{"send", "R001"}, 0, ""},
+      {{"send"}, 2, "usage: vantorctl send COMMAND\n"},
+      {{"adjust", "read", "@/a.atb"}, 0, ""},
+      {{"adjust", "send", "@/a.atb"}, 0, ""},
+      {{"adjust"}, 2, "usage: vantorctl adjust read|send FILE.atb\n"},
+      {{"adjust", "read"}, 2, "usage: vantorctl adjust"},
+      {{"adjust", "write", "@/a.atb"}, 2, "usage: vantorctl adjust"},
+      {{"adjust", "send", "@/a.atb", "extra"}, 2, "usage: vantorctl adjust"},
+      {{"adjust", "send", "@/missing.atb"}, 1, "Read error: @/missing.atb: No such file or directory\n"},
+      {{"adjust", "send", "@/blank.atb"}, 1, "Read error: @/blank.atb: the file holds no record\n"},
+      {{"adjust", "send", "@/fifo"}, 1, "Read error: @/fifo: is not a regular file (a pipe)\n"},
+      {{"adjust", "read", "@/fifo"}, 1, "Write error: @/fifo: is not a regular file (a pipe)\n"},
+      {{"options", "read"}, 0, ""},
+      {{"options", "send", "--startup", "120", "--h2s", "1"}, 0, ""},
+      {{"options"}, 2, "usage: vantorctl options read | send [--serial"},
+      {{"options", "read", "extra"}, 2, "usage: vantorctl options"},
+      {{"options", "send", "--startup", "5"}, 2, "--startup takes 60 to 600 seconds\nusage: vantorctl options"},
+      {{"options", "send", "--h2s", "2"}, 2, "--h2s takes 0 or 1\nusage: vantorctl options"},
+      {{"options", "send", "--serial", "X"}, 2, "--serial X is no serial number"},
+      {{"options", "send", "--nothing", "1"}, 2, "unknown argument --nothing"},
+      {{"dataset", "read", "@/d.otb"}, 0, ""},
+      {{"dataset", "send", "@/d.otb"}, 0, ""},
+      {{"dataset", "send", "@/words.otb"}, 1, "Read error: @/words.otb: line 2: \"abc\" is not a number\n"},
+      {{"dataset", "read", "@"}, 1, "Write error: @: is a directory\n"},
+      {{"dataset", "send"}, 2, "usage: vantorctl dataset read|send FILE.otb\n"},
+      {{"views", "read", "@/v.vtb"}, 0, ""},
+      {{"views", "send", "@/v.vtb"}, 0, ""},
+      {{"views", "send", "@/blank.atb"}, 1, "the file holds no record"},
+      {{"views", "read", "x", "y"}, 2, "usage: vantorctl views read|send FILE.vtb\n"},
+      {{"printer", "read", "@/p.ptb"}, 0, ""},
+      {{"printer", "send", "@/p.ptb"}, 0, ""},
+      {{"printer", "test"}, 0, ""},
+      {{"printer", "send", "@/texts.ptb"}, 1, "Read error: @/texts.ptb: the file holds no record\n"},
+      {{"printer", "test", "now"}, 2, "usage: vantorctl printer read|send FILE.ptb | test\n"},
+      {{"aout", "read", "@/o.otb"}, 0, ""},
+      {{"aout", "send", "@/o.otb"}, 0, ""},
+      {{"aout", "send", "@/fifo"}, 1, "Read error: @/fifo: is not a regular file (a pipe)\n"},
+      {{"aout", "send", "@/short.otb"}, 1, "Read error: @/short.otb: line 3: missing"},
+      {{"aout", "send"}, 2, "usage: vantorctl aout read|send FILE.otb\n"},
+      {{"fuel", "read", "@/f.ftb"}, 0, ""},
+      {{"fuel", "send", "@/f.ftb"}, 0, ""},
+      {{"fuel", "send", "@/prose.ftb"}, 1, "Read error: @/prose.ftb: the file holds no record\n"},
+      {{"fuel", "send", "@/folder.dbf"}, 1, "Read error: @/folder.dbf: is a directory\n"},
+      {{"fuel", "read", "@/fifo"}, 1, "Write error: @/fifo: is not a regular file (a pipe)\n"},
+      {{"fuel"}, 2, "usage: vantorctl fuel read|send FILE.ftb\n"},
+      {{"memory", "list"}, 0, ""},
+      {{"memory", "download", "0", "@/m.dbf"}, 2, "NO must be an entry number"},
+      {{"memory", "download", "1", "@/m.txt"}, 2, "FILE must end in .dbf or .csv"},
+      {{"memory", "download", "1", "@/folder.dbf"}, 1, "Write error: @/folder.dbf: is a directory\n"},
+      {{"memory", "clear"}, 2, "confirm with --yes\nusage: vantorctl memory"},
+      {{"memory", "list", "all"}, 2, "usage: vantorctl memory list"},
+      {{"online", "--lines", "0"}, 2, "usage: vantorctl online [--lines N] [--csv FILE]\n"},
+      {{"online", "--lines", "x"}, 2, "usage: vantorctl online"},
+      {{"online", "--csv", "@/fifo", "--lines", "1"}, 1, "Write error: @/fifo: is not a regular file (a pipe)\n"},
+      {{"online", "now"}, 2, "usage: vantorctl online"},
+      {{"screen", "@/s.png"}, 0, ""},
+      {{"screen"}, 2, "usage: vantorctl screen FILE.png\n"},
+      {{"screen", "@/fifo"}, 1, "Write error: @/fifo: is not a regular file (a pipe)\n"},
+      {{"upload"}, 2, "usage: vantorctl upload FILE.h20 [--bootstrap]\n"},
+      {{"upload", "@/missing.h20"}, 1, "not found"},
+      {{"upload", "@/fifo"}, 1, "fifo: is not a regular file (a pipe)\n"},
+      {{"map"}, 2, "usage: vantorctl map FILE.map\n"},
+      {{"map", "@/missing.map"}, 1, "not found"},
+      {{"map", "@/fifo"}, 1, "Read error: fifo: is not a regular file (a pipe)\n"},
+  };
+  std::set<QString> named;
+  for (const auto &c : cases) {
+    QStringList args = c.args;
+    for (QString &arg : args) arg.replace('@', d);
+    SCOPED_TRACE(args.join(' ').toStdString());
+    named.insert(args.first());
+    const TRun run = Run(OnSim(args));
+    EXPECT_EQ(run.code, c.code) << run.err.constData();
+    EXPECT_TRUE(run.err.contains(QByteArray(c.err).replace('@', QFile::encodeName(d)))) << run.err.constData();
+    if (c.code == 0) {
+      EXPECT_TRUE(run.err.isEmpty() || args.first() == "memory") << run.err.constData();
+    }
+  }
+  for (const TCliCommand &command : CliCommands())
+    EXPECT_TRUE(named.count(command.Name)) << "no case for " << command.Name.toStdString();
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(d + "/fifo").constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)); // no writer replaced it
+}
+
+// "-" as the file of a read: the table file's text on standard output, the printout on
+// standard error.
+TEST_F(CliTest, AReadIntoAMinusWritesTheFileToStandardOutput) {
+  QTemporaryDir dir;
+  TRun run = Run(OnSim({"adjust", "read", dir.filePath("a.atb")}));
+  ASSERT_EQ(run.code, 0) << run.err.constData();
+  const QByteArray clock = run.out;
+  run = Run(OnSim({"adjust", "read", "-"}));
+  EXPECT_EQ(run.code, 0) << run.err.constData();
+  EXPECT_EQ(run.out, FileBytes(dir.filePath("a.atb")));
+  EXPECT_EQ(run.err.size(), clock.size());
+  EXPECT_FALSE(QFile::exists("-"));
+}
+
+// A fuel file saved as UTF-8 goes to the instrument in its character set.
+TEST_F(CliTest, AUtf8FuelFileIsSentInTheInstrumentsCharacterSet) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("utf8.ftb");
+  ASSERT_TRUE(Put(path, "1;1;Heiz\xC3\xB6l EL;15,4;0,68;0,007;3,0;10,45;11,12;42,70;0\r\n"));
+  TRun run = Run(OnSim({"fuel", "send", path}));
+  EXPECT_EQ(run.code, 0) << run.err.constData();
+  EXPECT_TRUE(sim->Received().contains("Heiz\xF6l EL;")) << sim->Received().constData();
+  EXPECT_FALSE(sim->Received().contains("\xC3"));
+
+  ASSERT_TRUE(Put(path, "1;1;Heiz\xC3\xB6l EL\r\n2;2;W\xC4\x99giel\r\n")); // a Polish e, not in the set
+  sim->ClearTranscript();
+  run = Run(OnSim({"fuel", "send", path}));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.err.startsWith("Read error: " + QFile::encodeName(path) + ": line 2: ")) << run.err.constData();
+  EXPECT_TRUE(sim->Received().isEmpty());
+}
+
+// The recording file comes into being with the first values line: a run that never got one
+// leaves an earlier recording as it was.
+TEST_F(CliTest, OnlineRecordingIsCreatedOnlyWhenValuesArrive) {
+  QTemporaryDir dir;
+  const QString csv = dir.filePath("rec.csv");
+  sim->SetSilent(true);
+  TSimLive::Of(*sim)->SetOnlinePeriod(1000000);
+  TRun run = Run(OnSim({"online", "--csv", csv, "--lines", "1"}));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_FALSE(QFile::exists(csv));
+  ASSERT_TRUE(Put(csv, "earlier recording\r\n"));
+  run = Run(OnSim({"online", "--csv", csv, "--lines", "1"}));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(FileBytes(csv), "earlier recording\r\n");
+  sim->SetSilent(false);
+  TSimLive::Of(*sim)->SetOnlinePeriod(20); // well inside the short tick's silence limit
+  run = Run(OnSim({"online", "--csv", csv, "--lines", "2"}));
+  EXPECT_EQ(run.code, 0) << run.err.constData();
+  EXPECT_EQ(FileBytes(csv).count("\r\n"), 3); // the header and two values lines
+}
+
+// A FIFO in the settings file's place would block every command on its first read.
+TEST_F(CliTest, ASettingsFileThatIsNoRegularFileFailsEveryCommand) {
+  const QString path = SettingsStorePath();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  QFile::remove(path);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  const TRun run = Run(OnSim({"send", "R001"}));
+  QFile::remove(path);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "Settings file " + QFile::encodeName(path) + ": is not a regular file (a pipe)\n");
+  EXPECT_TRUE(sim->Received().isEmpty());
 }

@@ -96,17 +96,18 @@ TEST_F(CliMemory, FailuresExitNonZeroAndLeaveNoFile) {
   const struct {
     QStringList args;
     const char *message;
+    int code; // 2: a usage error
   } cases[] = {
-      {{"memory", "download", "0", target}, "NO must be"},
-      {{"memory", "download", "1", dir.filePath("x.txt")}, "FILE must end in .dbf or .csv"},
-      {{"memory", "download", "9", target}, "neither a continuous nor a flow"},
-      {{"memory", "download", "1", dir.filePath("no/such/folder/x.dbf")}, "x.dbf"},
-      {{"memory", "clear"}, "confirm with --yes"},
-      {{"memory"}, "usage"},
+      {{"memory", "download", "0", target}, "NO must be", 2},
+      {{"memory", "download", "1", dir.filePath("x.txt")}, "FILE must end in .dbf or .csv", 2},
+      {{"memory", "download", "9", target}, "neither a continuous nor a flow", 1},
+      {{"memory", "download", "1", dir.filePath("no/such/folder/x.dbf")}, "x.dbf", 1},
+      {{"memory", "clear"}, "confirm with --yes", 2},
+      {{"memory"}, "usage", 2},
   };
   for (const auto &c : cases) {
     const TRun r = Run(c.args);
-    EXPECT_EQ(r.Code, 1) << c.args.join(' ').toStdString();
+    EXPECT_EQ(r.Code, c.code) << c.args.join(' ').toStdString();
     EXPECT_TRUE(r.Err.contains(c.message)) << r.Err.constData();
   }
   EXPECT_FALSE(QFile::exists(target));

@@ -196,7 +196,7 @@ TEST_F(Prepare, BadFilesAreRefusedWithAMessage) {
   f = Run();
   EXPECT_EQ(f.Problem, TUploadFiles::BinUnreadable);
   EXPECT_EQ(f.Error, StrError(Err::InData) + Bin().toLocal8Bit());
-  EXPECT_EQ(dialogs.Texts('I'), QByteArrayList {"Not a regular file\r" + Bin().toLocal8Bit() + "!!"});
+  EXPECT_EQ(dialogs.Texts('I'), QByteArrayList {"is not a regular file (a pipe)\r" + Bin().toLocal8Bit() + "!!"});
   QFile::remove(Bin());
   ASSERT_TRUE(WriteFile(Bin(), "x"));
 

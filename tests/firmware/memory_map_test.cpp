@@ -79,7 +79,7 @@ TEST(MemoryMap, OnlyRegularFilesAreRead) {
   QByteArrayList lines;
   QByteArray error;
   EXPECT_FALSE(ReadMapFile(pipe, lines, error)); // and does not wait for a writer
-  EXPECT_EQ(error, "p.map: Not a regular file");
+  EXPECT_EQ(error, "p.map: is not a regular file (a pipe)");
   EXPECT_FALSE(ReadMapFile(dir.path() + "/none.map", lines, error));
   EXPECT_TRUE(error.startsWith("none.map: "));
 }

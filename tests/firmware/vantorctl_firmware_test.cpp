@@ -62,7 +62,7 @@ TEST_F(Vantorctl, ABadFileIsRefusedBeforeThePortIsUsed) {
   EXPECT_EQ(r.err, "fw.BIN: the file is empty\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(sim->Received(), "");
-  EXPECT_EQ(Run({"upload"}).exitCode, 1);
+  EXPECT_EQ(Run({"upload"}).exitCode, 2);
 }
 
 TEST_F(Vantorctl, MapPrintsTheEightLines) {

@@ -58,7 +58,7 @@ TEST_F(Vantorctl, ScreenFailureLeavesNoFileAndSaysWhy) {
   EXPECT_EQ(Run({"screen", path}), 1);
   EXPECT_EQ(err.trimmed(), "No answer from Instrument");
   EXPECT_FALSE(QFile::exists(path));
-  EXPECT_EQ(Run({"screen"}), 1);
+  EXPECT_EQ(Run({"screen"}), 2);
   EXPECT_TRUE(err.startsWith("usage:"));
 }
 
@@ -83,7 +83,7 @@ TEST_F(Vantorctl, OnlineFailsOnSilenceAndOnBadArguments) {
   EXPECT_TRUE(out.isEmpty());
   for (const QStringList &args : {QStringList {"online", "--lines", "0"}, QStringList {"online", "x"},
                                   QStringList {"online", "--lines", "many"}}) {
-    EXPECT_EQ(Run(args), 1);
-    EXPECT_TRUE(err.startsWith("usage:")) << err.constData();
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_TRUE(err.contains("usage: vantorctl online")) << err.constData();
   }
 }

@@ -115,3 +115,45 @@ TEST(TableFile, WritesOneValuePerCrLfLineAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(f.readAll(), "1\r\n0\r\n1.00\r\n");
   EXPECT_FALSE(WriteTableValues(dir.filePath("no/such/folder/x.atb"), {"1"}));
 }
+
+// Files saved as UTF-8 reach the instrument in its own character set; a character it lacks
+// is refused by line rather than sent as two garbled ones.
+TEST(TableFile, Utf8TextIsConvertedToTheInstrumentsCharacterSet) {
+  const struct {
+    QByteArray in;
+    bool ok;
+    QByteArray out; // or the start of the reason
+  } cases[] = {
+      {"1;1;Heiz\xC3\xB6l EL;15,4\r\n", true, "1;1;Heiz\xF6l EL;15,4\r\n"},
+      {"\xE2\x82\xAC 5\r\n", true, "\x80 5\r\n"},                           // the euro sign
+      {"\xEF\xBB\xBF" "12\r\n", true, "12\r\n"},                          // a byte order mark
+      {"1;1;Heiz\xF6l\r\n", true, "1;1;Heiz\xF6l\r\n"},                   // Windows-1252 already
+      {"plain ASCII ?\r\n", true, "plain ASCII ?\r\n"},
+      {"a?\r\nb\rc\n\xC5\x82\xC3\xB3" "dz\r\n", false, "line 4: "},          // Polish l with stroke
+      {"x\n\xF0\x9F\x94\xA5\n", false, "line 2: "},                        // outside the basic plane
+  };
+  for (const auto &c : cases) {
+    QByteArray bytes = c.in;
+    QString why;
+    EXPECT_EQ(TableTextToCp1252(bytes, &why), c.ok) << c.in.toHex().constData();
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.out) << c.in.toHex().constData();
+    } else {
+      EXPECT_TRUE(why.startsWith(QString::fromLatin1(c.out))) << why.toStdString();
+      EXPECT_TRUE(why.contains("Windows-1252")) << why.toStdString();
+    }
+  }
+}
+
+TEST(TableFile, ReadErrorsNameTheLineAndRecordsAreCounted) {
+  QTemporaryDir dir;
+  TTableFileReader reader;
+  ASSERT_TRUE(reader.Open(WriteFile(dir, "1\r\n\r\n2\r\nabc\r\n")));
+  reader.NextValue();
+  reader.NextValue();
+  EXPECT_EQ(reader.ValuesFound(), 2);
+  const QByteArray word = reader.NextValue();
+  EXPECT_EQ(reader.NotANumber(word), "line 4: \"abc\" is not a number");
+  EXPECT_FALSE(reader.Open(WriteFile(dir, "1\r\n\xE2\x84\xA2\r\n\xC4\x9F\r\n"))); // TM sign fits, g-breve not
+  EXPECT_TRUE(reader.ErrorString().startsWith("line 3: ")) << reader.ErrorString().toStdString();
+}

@@ -119,7 +119,7 @@ TEST_F(VantorctlTables, FailuresWriteNothingAndSaySo) {
   for (const QStringList &args : {QStringList {"views", "read"}, QStringList {"printer", "test", "x"},
                                   QStringList {"printer", "print", "x.ptb"}}) {
     run = Run(args);
-    EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
     EXPECT_TRUE(run.err.startsWith("usage: vantorctl ")) << run.err.constData();
   }
 }
