@@ -10,6 +10,13 @@ namespace {
 QByteArray Named(const QByteArray &what, const QString &path) {
   return TrimSpaces(what) + ": " + QDir::toNativeSeparators(path).toLocal8Bit();
 }
+
+// An existing target that is no regular file (a device, a pipe, a folder) is left alone:
+// the rename would replace it.
+bool SpecialTarget(const QString &target) {
+  const QFileInfo info(target);
+  return info.exists() && !info.isFile();
+}
 } // namespace
 
 QByteArray CopyFileChecked(const QString &source, const QString &target) {
@@ -17,6 +24,7 @@ QByteArray CopyFileChecked(const QString &source, const QString &target) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return Named(StrError(Err::ReadError), source);
   const QDateTime date = in.fileTime(QFileDevice::FileModificationTime);
+  if (SpecialTarget(target)) return Named(StrError(Err::WriteError), target) + ": not a regular file";
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly)) return Named(StrError(Err::WriteError), target);
   constexpr qint64 kBlock = 65536;
@@ -37,5 +45,15 @@ QByteArray CopyFileChecked(const QString &source, const QString &target) {
   if (!out.commit()) return Named(StrError(Err::WriteError), target);
   QFile done(target);
   if (done.open(QIODevice::ReadWrite)) done.setFileTime(date, QFileDevice::FileModificationTime);
+  return {};
+}
+
+QByteArray WriteFileChecked(const QByteArray &bytes, const QString &target, const QDateTime &date) {
+  if (SpecialTarget(target)) return Named(StrError(Err::WriteError), target) + ": not a regular file";
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    return Named(StrError(Err::WriteError), target);
+  QFile done(target);
+  if (date.isValid() && done.open(QIODevice::ReadWrite)) done.setFileTime(date, QFileDevice::FileModificationTime);
   return {};
 }
