@@ -32,6 +32,7 @@ GERMAN = {
     "BtCsv.Caption": "CSV",
     "BtCsv.Hint@FormMData": "Tabelle als CSV-Datei exportieren",
     "BtChart.Caption": "Diagramm",
+    "BtReport.Caption": "Protokoll…", "BtReport.Hint": "Messprotokoll als PDF-Datei schreiben",
     "BtChart.Hint@FormMData": "Messwerte als Diagramm zeigen",
     "StrInfo.Strings[0]@FormMData": "Die Datentabelle zeigt die Messdaten.",
     "StrInfo.Strings[1]@FormMData": "Mit der Speichern-Taste können Sie diese Tabelle ",

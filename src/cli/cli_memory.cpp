@@ -1,15 +1,19 @@
 // vantorctl memory list | download NO FILE.dbf|FILE.csv | clear --yes: the instrument's
-// data memory from the command line. A download writes its file only when every record
-// arrived; otherwise nothing is written and the exit code is 1.
+// data memory from the command line. A download works on a private working table of its
+// own (two downloads at once never share one). A download cut off after its first records
+// writes the records that arrived and says so; it exits 1 like every download that is not
+// whole (a value too wide for its column included).
 #include "cli/cli.h"
 #include "common/messages.h"
 #include "common/program_error.h"
 #include "common/text_helpers.h"
-#include "data/checked_copy.h"
 #include "data/memory_model.h"
 #include "data/memory_protocol.h"
 #include "common/regular_file.h"
+#include "data/table_manifest.h"
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -44,30 +48,37 @@ bool StrictNumber(const QString &text, int &value) {
 
 int Download(TGlb &glb, int number, const QString &file) {
   const QString suffix = QFileInfo(file).suffix().toLower();
+  // A private folder for the working tables: nobody else can replace them under us.
+  QTemporaryDir work(QDir::tempPath() + "/vantorctl-XXXXXX");
+  if (!work.isValid()) return CliFail("Cannot create a working folder: " + work.errorString().toLocal8Bit());
   TDataTables tables;
   TDownloadOptions options;
   options.ProgramFolder = glb.Settings.ProgramFolder;
+  options.WorkFolder = work.path();
+  options.ReadFacts = true; // kept beside a .dbf target for "vantorctl report"
   const TDownloadResult result = DownloadEntry(glb, tables, number - 1, options);
   switch (result.Outcome) {
-  case TDownloadOutcome::Done: break;
+  case TDownloadOutcome::Done:
+  case TDownloadOutcome::Interrupted: break;
   case TDownloadOutcome::UnknownKind:
     return CliFail("Entry " + QByteArray::number(number) + " is neither a continuous nor a flow measurement");
   case TDownloadOutcome::NoAnswer:
   case TDownloadOutcome::Stopped: return CliFail(NoAnswerText(glb));
-  case TDownloadOutcome::Interrupted:
   case TDownloadOutcome::NoHeader: return CliFail(result.Message);
   }
+  // Nothing arrived at all: no file.
+  if (result.Outcome == TDownloadOutcome::Interrupted && result.Records == 0) return CliFail(result.Message);
   TDbfTable &table = result.Kind == MemoryProtocol::kKindFlow ? tables.Flow : tables.Measurement;
-  QByteArray error;
-  if (suffix == "csv") {
-    error = ExportCsv(table, file, '.');
-    table.Close();
-  } else {
-    table.Close();
-    error = CopyFileChecked(table.Path(), file);
-  }
+  QByteArray error = suffix == "csv" ? ExportCsv(table, file, '.') : table.SaveCopy(file);
+  // The identity and fuel names read after the records go beside a dBase file.
+  if (error.isEmpty() && suffix == "dbf") error = WriteManifest(file, ReadManifest(table.Path()));
+  tables.CloseAll();
   if (!error.isEmpty()) return CliFail(error);
-  return 0;
+  int code = 0;
+  for (const QByteArray &overflow : result.Overflows) code = CliFail(overflow);
+  if (result.Outcome == TDownloadOutcome::Interrupted)
+    code = CliFail(TrimSpaces(glb.ErrorText) + " - " + InterruptedText(result, file));
+  return code;
 }
 
 int Clear(TGlb &glb) {

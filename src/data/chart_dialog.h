@@ -2,6 +2,7 @@
 // TFormChart: a chart of a measured-data table. For a measurement table the chosen columns
 // over TIME, for a flow table the flow values over their number. The chart can be saved as
 // a PNG picture.
+#include "data/data_series.h"
 #include <QDialog>
 #include <QHash>
 #include <QPointF>
@@ -12,11 +13,6 @@ class QListWidget;
 class QPushButton;
 class TDbfTable;
 
-// Points of one column over TIME (x in milliseconds since the epoch); records whose TIME
-// is no date and null values are left out.
-QList<QPointF> ColumnOverTime(TDbfTable &table, const QByteArray &column);
-// The current record's flow values MESS1..MESS<count> over their number (null values as 0).
-QList<QPointF> FlowValuesOverIndex(TDbfTable &table);
 
 class TFormChart : public QDialog {
   Q_OBJECT

@@ -42,3 +42,15 @@ QByteArray CopyFileChecked(const QString &source, const QString &target) {
   if (done.open(QIODevice::ReadWrite)) done.setFileTime(date, QFileDevice::FileModificationTime);
   return {};
 }
+
+QByteArray WriteFileChecked(const QByteArray &bytes, const QString &target, const QDateTime &date) {
+  // A device or FIFO in the target's place is left alone: the rename would replace it.
+  if (const QString problem = WriteTargetProblem(target); !problem.isEmpty())
+    return Named(StrError(Err::WriteError), target) + ": " + problem.toLocal8Bit();
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    return Named(StrError(Err::WriteError), target);
+  QFile done(target);
+  if (date.isValid() && done.open(QIODevice::ReadWrite)) done.setFileTime(date, QFileDevice::FileModificationTime);
+  return {};
+}

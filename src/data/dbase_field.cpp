@@ -85,6 +85,7 @@ QByteArray TDbfField::Stored() const { return table_->CurrentRecord().mid(file_.
 
 void TDbfField::Store(const QByteArray &bytes) {
   char *record = table_->EditRecord();
+  if (FamilyOf(file_) != TDbfFamily::Text && bytes.startsWith('*')) table_->NoteOverflow(file_.Name);
   memcpy(record + file_.Offset, bytes.constData(), size_t(file_.Width));
 }
 

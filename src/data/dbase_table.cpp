@@ -1,6 +1,7 @@
 #include "data/dbase_table.h"
 #include "common/clock.h"
 #include "common/program_error.h"
+#include "data/checked_copy.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,17 +120,39 @@ void TDbfTable::RequireOpen(const char *operation) const {
   if (state_ == TDbfState::Closed) throw ProgramError(QByteArray(operation) + ": the table is not open");
 }
 
-void TDbfTable::Open() {
+void TDbfTable::Open() { OpenLocked({}, false); }
+
+void TDbfTable::OpenFromTemplate(const QString &templatePath) { OpenLocked(templatePath, true); }
+
+void TDbfTable::OpenLocked(const QString &templatePath, bool fresh) {
   if (Active()) return;
   auto open = std::make_unique<TOpenFile>();
   open->File.setFileName(Path());
-  if (open->File.open(QIODevice::ReadWrite)) {
+  // A working file may be new; any other file must exist (opening never creates one).
+  const QIODevice::OpenMode existing = fresh ? QIODevice::OpenMode() : QIODevice::ExistingOnly;
+  if (open->File.open(QIODevice::ReadWrite | existing)) {
     open->Writable = true;
-  } else if (Exclusive || !open->File.open(QIODevice::ReadOnly)) {
+  } else if (!fresh && !QFileInfo::exists(Path()) && !QFileInfo(Path()).isSymLink()) {
+    Fail("the file does not exist");
+  } else if (Exclusive || fresh || !open->File.open(QIODevice::ReadOnly | QIODevice::ExistingOnly)) {
     Fail("cannot open the file (" + open->File.errorString().toLocal8Bit() + ")");
   }
-  if (::flock(open->File.handle(), (Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+  if (::flock(open->File.handle(), (Exclusive || fresh ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     Fail("the file is in use by another program or table");
+  if (fresh) {
+    // The template goes into the file under our lock: nobody can swap the file between
+    // the copy and the reading. Without a template the file keeps its columns and is
+    // emptied below.
+    QFile source(templatePath);
+    if (!templatePath.isEmpty() && QFileInfo(templatePath).isFile() && source.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = source.read(kMaxFileSize + 1);
+      QFile &f = open->File;
+      if (bytes.size() > kMaxFileSize) Fail("the template " + FileText(templatePath) + " is too large");
+      if (!f.resize(0) || !f.seek(0) || f.write(bytes) != bytes.size() || !f.flush())
+        Fail("write error (" + f.errorString().toLocal8Bit() + ")");
+      f.seek(0);
+    }
+  }
   file_ = std::move(open);
   try {
     ReadFile();
@@ -145,7 +168,18 @@ void TDbfTable::Open() {
   }
   state_ = TDbfState::Browse;
   current_ = 0;
+  overflows_.clear();
   Changed();
+  if (fresh) EmptyTable();
+}
+
+QByteArray TDbfTable::SaveCopy(const QString &target) {
+  RequireOpen("SaveCopy");
+  WritePending();
+  QByteArray bytes = header_ + records_;
+  bytes += kEndOfFile;
+  const QDateTime date = file_->File.fileTime(QFileDevice::FileModificationTime);
+  return WriteFileChecked(bytes, target, date);
 }
 
 void TDbfTable::ReadFile() {
@@ -270,6 +304,7 @@ void TDbfTable::EmptyTable() {
   if (state_ == TDbfState::Append) Cancel();
   records_.clear();
   live_.clear();
+  overflows_.clear();
   current_ = 0;
   flushedRecords_ = 0;
   Put32(header_, 4, 0);
@@ -286,6 +321,7 @@ void TDbfTable::Append() {
   RequireOpen("Append");
   buffer_ = QByteArray(recordLength_, ' ');
   buffer_[0] = kLive;
+  appending_ = int(records_.size() / recordLength_) + 1;
   state_ = TDbfState::Append;
 }
 
@@ -340,4 +376,11 @@ QByteArray TDbfTable::CurrentRecord() const {
 char *TDbfTable::EditRecord() {
   if (state_ != TDbfState::Append) throw ProgramError("The table is not appending a record");
   return buffer_.data();
+}
+
+void TDbfTable::NoteOverflow(const QByteArray &column) {
+  // The same column of the same record is told once (a value set twice).
+  for (const TDbfOverflow &o : overflows_)
+    if (o.Record == appending_ && o.Column == column) return;
+  overflows_.append({appending_, column});
 }

@@ -24,6 +24,13 @@ void CreateDbfFile(const QString &path, int level, const QList<TDbfColumnSpec> &
 
 enum class TDbfState { Closed, Browse, Append };
 
+// A value that did not fit in its column (stored as asterisks): the record counted from 1
+// in file order, and the column.
+struct TDbfOverflow {
+  int Record = 0;
+  QByteArray Column;
+};
+
 class TDbfTable {
 public:
   explicit TDbfTable(QList<TDbfColumn> columns = {}, int level = 3);
@@ -47,6 +54,14 @@ public:
   // Opens the file and binds the declared columns; throws ProgramError naming the file
   // or the column, and stays closed then.
   void Open();
+  // Opens the file as a working table: exclusively (created when missing), then fills it
+  // with the template's bytes under that lock and empties it. A template that cannot be read
+  // leaves the file's own columns. Throws like Open; "in use" when another program holds it.
+  void OpenFromTemplate(const QString &templatePath);
+  // Writes the table as it stands to target (atomically, keeping the file's date), from
+  // this open table rather than from its path. Empty on success, else a message naming the
+  // file.
+  QByteArray SaveCopy(const QString &target);
   // Writes what is pending and closes; throws ProgramError when the writing fails (the
   // table is closed all the same).
   void Close();
@@ -75,6 +90,9 @@ public:
   bool Eof() const { return current_ >= RecordCount(); }
   void MoveTo(int liveIndex);
 
+  // Values stored as asterisks since the table was opened or emptied.
+  const QList<TDbfOverflow> &Overflows() const { return overflows_; }
+
   // Changes to the open state or the records (grids listen to refresh themselves).
   void SetChangeHook(std::function<void()> hook) { changeHook_ = std::move(hook); }
 
@@ -84,6 +102,8 @@ private:
   char *EditRecord();
   void RequireOpen(const char *operation) const;
   [[noreturn]] void Fail(const QByteArray &what) const;
+  void OpenLocked(const QString &templatePath, bool fresh);
+  void NoteOverflow(const QByteArray &column);
   void ReadFile();
   void BindColumns();
   void StampHeader();
@@ -110,5 +130,7 @@ private:
   QList<int> live_;   // record numbers of the live records
   int current_ = 0;   // among the live records
   QByteArray buffer_; // the record being appended
+  int appending_ = 0; // its number counted from 1
+  QList<TDbfOverflow> overflows_;
   std::function<void()> changeHook_;
 };

@@ -256,10 +256,12 @@ void TFormFiles::AddDirectoryItem(int index, const TDirEntry &entry) {
 void TFormFiles::btrefreshClick() {
   QPointer<TFormFiles> self(this);
   bool empty = false;
+  bool sizeAnswered = false;
   const bool open = RunTransfer(Panel1, [&] {
     const TTransferOutcome outcome = ReadDirectory(
         Glb(),
         [&](int count) {
+          sizeAnswered = true;
           if (!self || Closed()) return;
           EmptyList();
           empty = count == 0;
@@ -271,8 +273,9 @@ void TFormFiles::btrefreshClick() {
     const QByteArray error = Glb().ErrorText;
     if (error.isEmpty()) return; // stopped from outside
     ShowInfo(error);
-    // Only a directory that never started closes the window.
-    if (Items->rowCount() == 0 && BreakAtNoAnswer()) close();
+    // Only a directory that never started closes the window (the rows of an earlier
+    // listing do not count); a later entry that fails keeps the rows read so far.
+    if (!sizeAnswered && BreakAtNoAnswer()) close();
   });
   if (open && empty) ShowInfo(StrMessage(Msg::MemoryEmpty));
 }
@@ -287,6 +290,7 @@ bool TFormFiles::DownloadEntry(int index, const QString &target) {
   TDownloadOptions options;
   options.ProgramFolder = Glb().Settings.ProgramFolder;
   options.Target = target;
+  options.ReadFacts = true; // identity, serial number and fuel names for the report
   options.Progress = [&](int done, int total) {
     if (self && !Closed()) ShowProgress(done, total);
   };
@@ -296,9 +300,18 @@ bool TFormFiles::DownloadEntry(int index, const QString &target) {
     result = ::DownloadEntry(Glb(), *tables, index, options);
     ran = true;
   });
+  // Stopped from outside (this window closed, quitting) after records came: the file that
+  // holds them is named, whatever became of the window.
+  if (ran && result.Outcome == TDownloadOutcome::Stopped && result.Expected > 0) {
+    const QString file = !target.isEmpty() ? target
+                         : result.Kind == MemoryProtocol::kKindFlow ? tables->Flow.Path()
+                                                                    : tables->Measurement.Path();
+    ShowInfo(StoppedText(result, file));
+  }
   if (!open) return false;
   setWindowTitle(title_);
   if (!result.Message.isEmpty()) result.MessageIsError ? ShowError(result.Message) : ShowInfo(result.Message);
+  if (!result.Overflows.isEmpty()) ShowError(result.Overflows.join('\r'));
   if (!result.TargetError.isEmpty()) ShowError(result.TargetError);
   return ran && self && !Closed();
 }
@@ -339,9 +352,17 @@ void TFormFiles::SaveSelectedEntries(const QString &name) {
 }
 
 void TFormFiles::BtSaveClick() {
-  const QString name =
-      QFileDialog::getSaveFileName(this, {}, DialogFolder(Glb().Settings.MeasPath), "DBF Files (*.dbf)");
-  if (!name.isEmpty()) SaveSelectedEntries(name);
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter("DBF Files (*.dbf)");
+  // A name typed without ".dbf" gets it, as in the File menu's dialog.
+  dialog.setDefaultSuffix("dbf");
+  dialog.setDirectory(DialogFolder(Glb().Settings.MeasPath));
+  // Overwriting is asked once for all the numbered targets by SaveSelectedEntries.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SaveSelectedEntries(dialog.selectedFiles().first());
 }
 
 void TFormFiles::LoadTableFile(const QString &name) {

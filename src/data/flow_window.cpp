@@ -13,6 +13,7 @@
 #include "data/data_schemas.h"
 #include "ui/data_toolbar_ui.h"
 #include "data/dbase_table.h"
+#include "data/report_dialog.h"
 #include "data/files_window.h"
 #include "data/memory_model.h"
 #include <QFileDialog>
@@ -43,8 +44,13 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text) {
   return label;
 }
 
-// A fixed number of decimals with the user's decimal separator.
-QString Fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
+// A fixed number of decimals with the user's decimal separator; measured values are never
+// grouped (a German 1234 would read "1.234").
+QString Fixed(double value, int decimals) {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'f', decimals);
+}
 } // namespace
 
 TFormFlowData::TFormFlowData() : TChildWindow("FormFlowData", "FlowData") {
@@ -70,6 +76,7 @@ TFormFlowData::TFormFlowData() : TChildWindow("FormFlowData", "FlowData") {
   BtSave = bar.Save;
   BtCsv = bar.Csv;
   BtChart = bar.Chart;
+  BtReport = bar.Report;
   ImageInfo = bar.Info;
   layout->addWidget(Panel1);
 
@@ -109,6 +116,7 @@ TFormFlowData::TFormFlowData() : TChildWindow("FormFlowData", "FlowData") {
   connect(RxSpeedButton1, &QToolButton::clicked, this, [this] { RxSpeedButton1Click(); });
   connect(BtSave, &QToolButton::clicked, this, [this] { Guarded([this] { BtSaveClick(); }); });
   connect(BtChart, &QToolButton::clicked, this, [this] { Guarded([this] { BtChartClick(); }); });
+  connect(BtReport, &QToolButton::clicked, this, [this] { Guarded([this] { WriteReport(this, table_); }); });
   connect(ImageInfo, &TImage::Clicked, this, [this] { ImageInfoClick(); });
   setMinimumSize(ScaleToScreen(400), ScaleToScreen(350));
   resize(400, 400);

@@ -36,6 +36,7 @@ public:
   QToolButton *BtSave = nullptr;
   QToolButton *BtCsv = nullptr;
   QToolButton *BtChart = nullptr;
+  QToolButton *BtReport = nullptr;
   TImage *ImageInfo = nullptr;
   QLabel *Label6 = nullptr;
   QLineEdit *EditZeit = nullptr;

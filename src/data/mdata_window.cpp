@@ -11,6 +11,7 @@
 #include "data/chart_dialog.h"
 #include "ui/data_toolbar_ui.h"
 #include "data/dbase_table.h"
+#include "data/report_dialog.h"
 #include "data/dbf_grid_model_ui.h"
 #include "data/files_window.h"
 #include "data/memory_model.h"
@@ -61,6 +62,7 @@ TFormMData::TFormMData() : TChildWindow("FormMData", kSection) {
   BTSave = bar.Save;
   BtCsv = bar.Csv;
   BtChart = bar.Chart;
+  BtReport = bar.Report;
   ImageInfo = bar.Info;
   layout->addWidget(Panel1);
 
@@ -83,6 +85,7 @@ TFormMData::TFormMData() : TChildWindow("FormMData", kSection) {
   connect(BtExit, &QToolButton::clicked, this, [this] { BtExitClick(); });
   connect(BTSave, &QToolButton::clicked, this, [this] { Guarded([this] { BTSaveClick(); }); });
   connect(BtChart, &QToolButton::clicked, this, [this] { Guarded([this] { BtChartClick(); }); });
+  connect(BtReport, &QToolButton::clicked, this, [this] { Guarded([this] { WriteReport(this, Table()); }); });
   connect(ImageInfo, &TImage::Clicked, this, [this] { ImageInfoClick(); });
   setMinimumSize(ScaleToScreen(485), ScaleToScreen(120));
   resize(480, 298);

@@ -36,6 +36,7 @@ public:
   QToolButton *BTSave = nullptr;
   QToolButton *BtCsv = nullptr;
   QToolButton *BtChart = nullptr;
+  QToolButton *BtReport = nullptr;
   TImage *ImageInfo = nullptr;
   QTableView *dbGrid = nullptr;
   TDbfGridModel *Model = nullptr;

@@ -7,13 +7,21 @@
 #include "data/checked_copy.h"
 #include "data/data_schemas.h"
 #include "data/memory_protocol.h"
+#include "data/table_manifest.h"
+#include "tables/fuel_model.h"
+#include "tables/fuel_protocol.h"
+#include "tables/options_model.h"
+#include "tables/options_protocol.h"
+#include "common/win1252.h"
 #include "link/settings.h"
 #include <QDir>
+#include <QSet>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cmath>
 
 namespace MP = MemoryProtocol;
 
@@ -34,83 +42,165 @@ QString ProgramFile(const QString &programFolder, const char *relative) {
 
 void FinishTarget(TDbfTable &table, const QString &target, TDownloadResult &result) {
   if (target.isEmpty()) return;
-  table.Close();
-  result.TargetError = CopyFileChecked(table.Path(), target);
-  table.Open();
+  result.TargetError = table.SaveCopy(target);
+}
+
+// The answer came but not in its shape: the line is out of step and nothing of it is used.
+QByteArray WrongShape(const QByteArray &command, const QByteArray &answer) {
+  return TrimSpaces(StrError(Err::InData)) + " " + command + ": \"" + answer + "\"";
+}
+
+// After a line: stopped from outside, not answered, or answered in a wrong shape. Sets the
+// outcome and message; false when the line can be used.
+bool LineFailed(TGlb &glb, const QByteArray &command, const QByteArray &answer, bool shapeOk,
+                TDownloadOutcome failure, TDownloadResult &result) {
+  if (Stopped(glb)) {
+    result.Outcome = TDownloadOutcome::Stopped;
+    return true;
+  }
+  if (glb.ErrorText.isEmpty() && shapeOk) return false;
+  if (glb.ErrorText.isEmpty()) glb.ErrorText = WrongShape(command, answer);
+  result.Outcome = failure;
+  result.Message = glb.ErrorText + StrError(Err::Interrupted);
+  result.MessageIsError = true;
+  return true;
+}
+
+// Values that were stored as asterisks, one line each ("Record 3, column CO: the value
+// does not fit in its column").
+void NoteOverflows(const TDbfTable &table, TDownloadResult &result) {
+  for (const TDbfOverflow &o : table.Overflows())
+    result.Overflows << "Record " + QByteArray::number(o.Record) + ", column " + o.Column +
+                            ": the value does not fit in its column (stored as *)";
+}
+
+// An identity line the program accepts: "QMR", "TQ" or "WOL" first, blanks aside.
+bool IsIdentityLine(const QByteArray &answer) {
+  const QByteArray id = UpperFold(RemoveSpaces(answer));
+  return id.startsWith("QMR") || id.startsWith("TQ") || id.startsWith("WOL");
+}
+
+// After a whole download, still inside its exchange: the identity line, the serial number
+// and the names of the fuels the records use. None of them decides anything: an answer
+// that does not come, or comes in another shape, leaves its field empty and ends the
+// reading there (the line may be out of step).
+TTableManifest ReadInstrumentFacts(TGlb &glb, const QSet<int> &fuelIds) {
+  TTableManifest m;
+  const auto usable = [&glb](bool shapeOk) { return !Stopped(glb) && !AnswerMissing(glb) && shapeOk; };
+  QByteArray answer = Exchange(glb, Cmd::kIdentity);
+  if (!usable(IsIdentityLine(answer))) return m;
+  m.Identity = FromCp1252(TrimSpaces(answer));
+  answer = Exchange(glb, Cmd::Read(OptionsWire::kSerial));
+  if (!usable(MP::IsDigitsField(answer) && answer.size() <= OptionsWire::kMaxSerialAnswerDigits)) return m;
+  m.Serial = FromCp1252(NumberToSerial(IntToStrZero(ParseInt(answer), OptionsWire::kSerialDigits)));
+  if (fuelIds.isEmpty()) return m;
+  answer = Exchange(glb, Cmd::Read(FuelWire::kCount));
+  const QByteArray countField = answer.split(';').first();
+  if (!usable(MP::IsDigitsField(countField) && countField.toInt() <= FuelWire::kMaxRecordNumber)) return m;
+  const int count = countField.toInt();
+  for (int k = 1; k <= count && m.Fuels.size() < fuelIds.size(); ++k) {
+    answer = Exchange(glb, FuelReadCommand(k));
+    const QByteArrayList fields = answer.split(';');
+    if (!usable(fields.size() >= 3 && MP::IsDigitsField(fields[0]) && MP::IsDigitsField(fields[1]))) break;
+    const TFuelRecord fuel = DecodeFuelRecord(answer);
+    if (fuelIds.contains(fuel.ID)) m.Fuels.insert(fuel.ID, FromCp1252(TrimSpaces(fuel.Description)));
+  }
+  return m;
+}
+
+// The fuel IDs the table's records use.
+QSet<int> UsedFuels(TDbfTable &table) {
+  QSet<int> ids;
+  const int keep = table.RecNo();
+  TDbfField &fuel = table.FieldByName("FUELID");
+  for (table.First(); !table.Eof(); table.Next())
+    if (!fuel.IsNull()) ids.insert(int(fuel.AsInteger()));
+  table.MoveTo(keep);
+  return ids;
+}
+
+// The facts go beside the working table and the target; a download that could not read
+// them removes the old ones there.
+void KeepFacts(TGlb &glb, TDbfTable &table, bool measurement, const TDownloadOptions &options,
+               TDownloadResult &result) {
+  if (!options.ReadFacts) return;
+  TTableManifest facts;
+  if (result.Outcome == TDownloadOutcome::Done && !Stopped(glb))
+    facts = ReadInstrumentFacts(glb, measurement ? UsedFuels(table) : QSet<int>());
+  QByteArray error = WriteManifest(table.Path(), facts);
+  if (!options.Target.isEmpty() && result.TargetError.isEmpty() &&
+      options.Target.endsWith(".dbf", Qt::CaseInsensitive))
+    error = WriteManifest(options.Target, facts);
+  if (result.TargetError.isEmpty()) result.TargetError = error;
 }
 
 void MeasurementDownload(TGlb &glb, TDataTables &tables, int index, int count,
                          const TDownloadOptions &options, TDownloadResult &result) {
   TDbfTable &table = tables.Measurement;
   // A missing template leaves the previous working file to be emptied and used.
-  CopyFileChecked(ProgramFile(options.ProgramFolder, DataFiles::kMeasurementTemplate), table.Path());
-  table.Exclusive = true;
-  table.Open();
-  table.EmptyTable();
+  table.OpenFromTemplate(ProgramFile(options.ProgramFolder, DataFiles::kMeasurementTemplate));
+  if (options.ReadFacts) WriteManifest(table.Path(), {}); // the last download's facts go
   tables.LastKind = MP::kKindContinuous;
+  result.Expected = count;
   glb.BeginTransfer("Data Table", int(std::min<qint64>(qint64(count) + 2, INT_MAX)));
 
-  Exchange(glb, MP::SelectEntry(index));
+  const QByteArray select = MP::SelectEntry(index);
+  Exchange(glb, select);
   for (int k = 0; k < count; ++k) {
     glb.StepProgress(k);
-    const QByteArray line = Exchange(glb, MP::ReadLine(k));
-    if (Stopped(glb)) {
-      result.Outcome = TDownloadOutcome::Stopped;
-      break;
-    }
-    if (!glb.ErrorText.isEmpty()) {
-      result.Outcome = TDownloadOutcome::Interrupted;
-      result.Message = glb.ErrorText + StrError(Err::Interrupted);
-      result.MessageIsError = true;
-      break;
-    }
+    const QByteArray command = MP::ReadLine(k);
+    const QByteArray line = Exchange(glb, command);
+    if (LineFailed(glb, command, line, MP::IsRecordLine(line), TDownloadOutcome::Interrupted, result)) break;
     table.Append();
     FillMeasurementRecord(table, line);
     table.Post();
     ++result.Records;
     if (options.Progress) options.Progress(result.Records, count);
   }
-  Exchange(glb, MP::EndEntry());
+  if (!Stopped(glb)) Exchange(glb, MP::EndEntry());
   table.Flush();
+  NoteOverflows(table, result);
   FinishTarget(table, options.Target, result);
+  KeepFacts(glb, table, true, options, result);
 }
 
 // Flow values and the gas temperature are read as the instrument writes them, whatever
-// the user's locale (a "." never stops the download); an empty field stores no value.
+// the user's locale ("." or ","); an empty field stores no value, anything else that is not
+// a number stops the download with the conversion error.
 void SetFlowNumber(TDbfField &field, const QByteArray &text) {
-  if (TrimSpaces(text).isEmpty())
+  if (TrimSpaces(text).isEmpty()) {
     field.Clear();
-  else
-    field.SetAsFloat(ParseFloat(text));
+    return;
+  }
+  bool ok = false;
+  const double value = QByteArray(text.trimmed()).replace(',', '.').toDouble(&ok);
+  if (!ok || !std::isfinite(value) || !MP::IsValueField(text))
+    throw ProgramError("'" + text + "' is not a valid floating point value (column " + field.FieldName() + ")");
+  field.SetAsFloat(value);
 }
 
 void FlowDownload(TGlb &glb, TDataTables &tables, int index, const TDownloadOptions &options,
                   TDownloadResult &result) {
   TDbfTable &table = tables.Flow;
-  CopyFileChecked(ProgramFile(options.ProgramFolder, DataFiles::kFlowTemplate), table.Path());
+  table.OpenFromTemplate(ProgramFile(options.ProgramFolder, DataFiles::kFlowTemplate));
+  if (options.ReadFacts) WriteManifest(table.Path(), {}); // the last download's facts go
   tables.LastKind = MP::kKindFlow;
   glb.BeginTransfer("Flow data", 7);
   Exchange(glb, MP::SelectEntry(index));
   glb.StepProgress(0);
-  const QByteArray header = Exchange(glb, MP::ReadLine(MP::kFlowHeaderLine));
-  if (Stopped(glb)) {
-    result.Outcome = TDownloadOutcome::Stopped;
-    return;
-  }
-  if (!glb.ErrorText.isEmpty()) {
-    result.Outcome = TDownloadOutcome::NoHeader;
-    result.Message = glb.ErrorText + StrError(Err::Interrupted);
-    result.MessageIsError = true;
+  const QByteArray headerCommand = MP::ReadLine(MP::kFlowHeaderLine);
+  const QByteArray header = Exchange(glb, headerCommand);
+  if (LineFailed(glb, headerCommand, header, MP::IsFlowHeader(header), TDownloadOutcome::NoHeader, result)) {
+    // The working file stays a fresh, empty copy of the template; the table is closed.
+    table.Close();
     return;
   }
 
-  table.Exclusive = true;
-  table.Open();
-  table.EmptyTable();
   table.Append();
   int position = 1;
   table.FieldByName("TIME").SetAsText(RecordTimeText(Field(header, position)));
   const int count = ParseInt(Field(header, position));
+  result.Expected = std::clamp(count, 1, kFlowValueColumns);
   table.FieldByName("COUNT").SetAsInteger(count);
   SetFlowNumber(table.FieldByName("TG"), Field(header, position));
   table.FieldByName("AVERAGE").SetAsFloat(ParseFloat(Field(header, position)));
@@ -119,17 +209,9 @@ void FlowDownload(TGlb &glb, TDataTables &tables, int index, const TDownloadOpti
   int remaining = count;
   int column = 1;
   for (int line = 1; line <= MP::kFlowDataLines; ++line) {
-    const QByteArray data = Exchange(glb, MP::ReadLine(line));
-    if (Stopped(glb)) {
-      result.Outcome = TDownloadOutcome::Stopped;
-      break;
-    }
-    if (!glb.ErrorText.isEmpty()) {
-      result.Outcome = TDownloadOutcome::Interrupted;
-      result.Message = glb.ErrorText + StrError(Err::Interrupted);
-      result.MessageIsError = true;
-      break;
-    }
+    const QByteArray command = MP::ReadLine(line);
+    const QByteArray data = Exchange(glb, command);
+    if (LineFailed(glb, command, data, MP::IsFlowValues(data), TDownloadOutcome::Interrupted, result)) break;
     glb.StepProgress(line);
     int at = 1;
     for (int taken = 0; taken < MP::kFlowValuesPerLine; ++taken) {
@@ -143,9 +225,11 @@ void FlowDownload(TGlb &glb, TDataTables &tables, int index, const TDownloadOpti
     if (remaining <= 0 || column > kFlowValueColumns) break;
   }
   table.Post();
-  Exchange(glb, MP::EndEntry());
+  if (!Stopped(glb)) Exchange(glb, MP::EndEntry());
   table.Flush();
+  NoteOverflows(table, result);
   FinishTarget(table, options.Target, result);
+  KeepFacts(glb, table, false, options, result);
 }
 } // namespace
 
@@ -243,22 +327,28 @@ TTransferOutcome ReadDirectory(TGlb &glb, const std::function<void(int)> &listSt
   plan.StepPerBlock = false;
   plan.EndExchange = true;
   // The size decides how many entries are read; an empty memory ends without "W904".
-  plan.Blocks << ReadBlock(Cmd::Read(MP::kDirectorySize), [&](const QByteArray &answer) {
+  TTransferBlock size = ReadBlock(Cmd::Read(MP::kDirectorySize), [&](const QByteArray &answer) {
     int position = 1;
     const int count = std::clamp(ParseInt(Field(answer, position)), 0, kMaxEntries);
     listStarts(count);
     if (count == 0) plan.EndExchange = false;
-    for (int i = 0; i < count; ++i)
-      plan.Blocks << ReadBlock(MP::DirectoryEntry(i), [&entryRead, i](const QByteArray &entry) {
+    for (int i = 0; i < count; ++i) {
+      TTransferBlock line = ReadBlock(MP::DirectoryEntry(i), [&entryRead, i](const QByteArray &entry) {
         entryRead(i, ParseDirectoryAnswer(entry)); // an impossible stamp throws
       });
+      line.Check = MP::IsDirectoryEntry;
+      plan.Blocks << line;
+    }
   });
+  size.Check = MP::IsDirectorySize;
+  plan.Blocks << size;
   return RunPlan(glb, plan).Outcome;
 }
 
 TDownloadResult DownloadEntry(TGlb &glb, TDataTables &tables, int index, const TDownloadOptions &options) {
   tables.CloseAll();
-  const QString work = WorkingFolder(options.ProgramFolder);
+  const QString work =
+      options.WorkFolder.isEmpty() ? WorkingFolder(options.ProgramFolder) : options.WorkFolder + '/';
   tables.Measurement.SetFolder(work);
   tables.Measurement.SetFileName(DataFiles::kMeasurementWork);
   tables.Flow.SetFolder(work);
@@ -270,12 +360,14 @@ TDownloadResult DownloadEntry(TGlb &glb, TDataTables &tables, int index, const T
   TTransferBracket bracket(glb, "Meas.data", 10);
   OpenServiceExchange(glb);
   glb.StepProgress(1);
-  const QByteArray answer = Exchange(glb, MP::DirectoryEntry(index));
+  const QByteArray command = MP::DirectoryEntry(index);
+  const QByteArray answer = Exchange(glb, command);
   if (Stopped(glb)) {
     result.Outcome = TDownloadOutcome::Stopped;
     return result;
   }
-  if (AnswerMissing(glb)) {
+  if (AnswerMissing(glb) || !MP::IsDirectoryEntry(answer)) {
+    if (!AnswerMissing(glb)) glb.ErrorText = WrongShape(command, answer);
     result.Outcome = TDownloadOutcome::NoAnswer;
     result.Message = glb.ErrorText;
     return result;
@@ -292,6 +384,20 @@ TDownloadResult DownloadEntry(TGlb &glb, TDataTables &tables, int index, const T
   return result;
 }
 
+QByteArray StoppedText(const TDownloadResult &result, const QString &file) {
+  const QByteArray unit = result.Kind == MP::kKindFlow ? " values" : " records";
+  return "Download stopped after " + QByteArray::number(result.Records) + " of " +
+         QByteArray::number(result.Expected) + unit + "; " + QDir::toNativeSeparators(file).toLocal8Bit() +
+         " holds the " + QByteArray::number(result.Records) + " received";
+}
+
+QByteArray InterruptedText(const TDownloadResult &result, const QString &file) {
+  const QByteArray unit = result.Kind == MP::kKindFlow ? " values" : " records";
+  return "Transmission interrupted after " + QByteArray::number(result.Records) + " of " +
+         QByteArray::number(result.Expected) + unit + "; " + QDir::toNativeSeparators(file).toLocal8Bit() +
+         " holds the " + QByteArray::number(result.Records) + " received";
+}
+
 TTransferOutcome ClearMemory(TGlb &glb) {
   glb.ErrorText.clear();
   OpenServiceExchange(glb);
@@ -302,10 +408,10 @@ TTransferOutcome ClearMemory(TGlb &glb) {
 
 QStringList SaveTargetNames(const QString &name, int selected) {
   if (selected < 2) return {name};
+  // The number goes before the extension; a name without ".dbf" keeps all its characters.
+  const QString stem = name.endsWith(".dbf", Qt::CaseInsensitive) ? name.chopped(4) : name;
   QStringList names;
-  for (int k = 1; k <= selected; ++k)
-    names << name.chopped(std::min<qsizetype>(4, name.size())) + QString::fromLatin1(IntToStrZero(k, 2)) +
-                 ".dbf";
+  for (int k = 1; k <= selected; ++k) names << stem + QString::fromLatin1(IntToStrZero(k, 2)) + ".dbf";
   return names;
 }
 
@@ -334,8 +440,6 @@ QByteArray ExportCsv(TDbfTable &table, const QString &path, char decimalSeparato
     csv += "\r\n";
   }
   table.MoveTo(keep);
-  // A device or FIFO in the target's place is left alone.
-  if (!WriteWholeFile(path, csv))
-    return TrimSpaces(StrError(Err::WriteError)) + ": " + QDir::toNativeSeparators(path).toLocal8Bit();
-  return {};
+  // A byte-order mark first: spreadsheet programs then read the file as UTF-8 ("°C").
+  return WriteFileChecked("\xEF\xBB\xBF" + csv, path, {});
 }

@@ -72,23 +72,46 @@ struct TDownloadResult {
   TDownloadOutcome Outcome = TDownloadOutcome::Done;
   int Kind = 0;
   int Records = 0;    // measurement records (or flow values) stored
+  int Expected = 0;   // records (or flow values) the entry announced
   QByteArray Message; // what the user is told (empty: nothing to say)
   bool MessageIsError = false;
   QByteArray TargetError; // the target file could not be written (names the file)
-  bool Complete() const { return Outcome == TDownloadOutcome::Done && TargetError.isEmpty(); }
+  // Values that did not fit in their columns ("Record 3, column CO: ..."); the file holds
+  // asterisks there.
+  QByteArrayList Overflows;
+  bool Complete() const {
+    return Outcome == TDownloadOutcome::Done && TargetError.isEmpty() && Overflows.isEmpty();
+  }
 };
 
 struct TDownloadOptions {
   QString ProgramFolder;                             // where "default" lies
+  QString WorkFolder;                                // the working tables' folder; empty: "daten"
   QString Target;                                    // copy of the result, or empty
   std::function<void(int done, int total)> Progress; // after each record
+  // After the records: the instrument's identity line, serial number and the names of the
+  // fuels the records use, kept beside the working table and a .dbf target (table_manifest.h)
+  // for the report. Off: the exchange holds the entry's commands only.
+  bool ReadFacts = false;
 };
 
 // Downloads entry index (0-based) into the working table of its kind, inside one transfer
-// ("Meas.data"); on a target, copies the working file there (with the records received so
-// far when the download was interrupted). The working table stays open afterwards.
-// Throws ProgramError when a working file cannot be prepared (the transfer is closed).
+// ("Meas.data"); on a target, writes the working table there (with the records received so
+// far when the download was interrupted or stopped). The working table is held locked from
+// before the template is copied into it until it is closed, so a second download (another
+// program sharing the folder) is refused instead of mixing its records into this one; the
+// target is written from this download's own table. Every answer is checked for its shape
+// first; a wrong one ends the download like a missing one ("Error in Data! R3140004: ...").
+// The working table stays open afterwards (a flow table whose header did not come stays
+// closed). Throws ProgramError when a working file cannot be prepared or a flow value is
+// not a number (the transfer is closed).
 TDownloadResult DownloadEntry(TGlb &glb, TDataTables &tables, int index, const TDownloadOptions &options);
+
+// What the user is told about a download that ended early, naming the file that holds the
+// records received: "Download stopped after 5 of 10 records; FILE holds the 5 received"
+// (stopped from outside) and "Transmission interrupted after ..." (the line failed).
+QByteArray StoppedText(const TDownloadResult &result, const QString &file);
+QByteArray InterruptedText(const TDownloadResult &result, const QString &file);
 
 // Erases the instrument's data memory: Drain, ServiceLogin, Drain, "P7402663" and its
 // answer (not examined); no bracket, no "W904". NoAnswer when no answer came.
@@ -96,10 +119,10 @@ TTransferOutcome ClearMemory(TGlb &glb);
 
 // --- Files ----------------------------------------------------------------------------------
 // Target names of a save: one selected entry keeps the name; more get 01, 02, ... before
-// the extension (the last four characters).
+// the extension ".dbf" (added when the name has none).
 QStringList SaveTargetNames(const QString &name, int selected);
 
-// The table as CSV: UTF-8, ";" between fields, a header row with column names and units
+// The table as CSV: UTF-8 with a byte-order mark, ";" between fields, a header row with column names and units
 // ("TG [°C]"), numbers with the chosen decimal separator, nulls empty. Written through a
 // temporary file; returns an error text naming the file, empty on success.
 QByteArray ExportCsv(TDbfTable &table, const QString &path, char decimalSeparator);

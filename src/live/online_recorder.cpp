@@ -1,6 +1,7 @@
 #include "live/online_recorder.h"
 #include "common/regular_file.h"
 #include "common/text_helpers.h"
+#include "common/win1252.h"
 #include "live/online_quantities.h"
 
 namespace {
@@ -20,7 +21,7 @@ QByteArray TOnlineRecorder::HeaderLine(const TSlotCodes &codes) {
     const QByteArray unit = TrimSpaces(q->Unit);
     if (!unit.isEmpty()) line += " [" + unit + ']';
   }
-  return line;
+  return FromCp1252(line).toUtf8();
 }
 
 QByteArray TOnlineRecorder::DataLine(const QDateTime &stamp, const TSlotCodes &codes,
@@ -55,7 +56,10 @@ void TOnlineRecorder::Stop() {
 }
 
 bool TOnlineRecorder::WriteLine(const QByteArray &line) {
-  const QByteArray bytes = line + "\r\n";
+  QByteArray bytes = line + "\r\n";
+  // The file's first line brings the byte-order mark: spreadsheet programs then read it as
+  // UTF-8, like the data windows' CSV files.
+  if (file_.pos() == 0) bytes.prepend("\xEF\xBB\xBF");
   if (file_.write(bytes) != bytes.size() || !file_.flush()) {
     LastError = file_.errorString().toLocal8Bit();
     file_.close();

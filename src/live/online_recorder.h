@@ -1,7 +1,8 @@
 #pragma once
 // Recording the online values lines to a CSV file: a header line with the time column and
 // the names (and units) of the slots in use, then one line per values line, time stamp
-// first, decimal point, comma separated, Windows-1252. A new header line follows whenever
+// first, decimal point, comma separated, UTF-8 with a byte-order mark (as the data windows'
+// CSV files). A new header line follows whenever
 // the slots change. Every line is flushed as it is written, so a crash or an unplugged
 // cable loses at most the line being written.
 #include "live/online_protocol.h"

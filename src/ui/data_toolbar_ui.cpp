@@ -41,7 +41,9 @@ TDataToolBar MakeDataToolBar(QWidget *parent, const TDataToolBarNames &names,
   }
   bar.Csv->setMenu(csvMenu);
   bar.Chart = MakeToolButton(bar.Panel, "BtChart", "Chart", names.ChartHint);
-  for (QToolButton *b : {bar.Exit, bar.Save, bar.Csv, bar.Chart}) tools->addWidget(b);
+  bar.Report = MakeToolButton(bar.Panel, "BtReport", QString::fromUtf8("Report…"),
+                              "Write the measurement report as PDF file");
+  for (QToolButton *b : {bar.Exit, bar.Save, bar.Csv, bar.Chart, bar.Report}) tools->addWidget(b);
   tools->addStretch(1);
   bar.Info = new TImage("ImageInfo", bar.Panel);
   bar.Info->setPixmap(InfoSignPixmap(24, 24));

@@ -1,6 +1,6 @@
 #pragma once
 // The tool bar the two data windows (measurement table, flow data) share: exit, store, CSV
-// export with its decimal-separator menu, chart, and the info picture 20 pixels from the
+// export with its decimal-separator menu, chart, the PDF report, and the info picture 20 pixels from the
 // right edge. Each window names the buttons as its language-file section expects.
 #include <QByteArray>
 #include <QString>
@@ -21,6 +21,7 @@ struct TDataToolBar {
   QToolButton *Save = nullptr;
   QToolButton *Csv = nullptr;
   QToolButton *Chart = nullptr;
+  QToolButton *Report = nullptr;
   TImage *Info = nullptr;
 };
 

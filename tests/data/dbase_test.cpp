@@ -229,6 +229,78 @@ TEST_F(Dbase, MissingAndHugeFilesAreRefused) {
     EXPECT_THROW(t.Open(), ProgramError);
     EXPECT_FALSE(t.Active());
   }
+  // A file that is not there is said to be missing, and opening it makes none, whether the
+  // table would lock it exclusively or not.
+  for (const bool exclusive : {false, true}) {
+    TDbfTable t(kSmallDeclared);
+    t.SetFileName(Path("missing.dbf"));
+    t.Exclusive = exclusive;
+    try {
+      t.Open();
+      ADD_FAILURE();
+    } catch (const ProgramError &e) {
+      EXPECT_TRUE(e.Message().endsWith("missing.dbf: the file does not exist")) << e.Message().constData();
+    }
+    EXPECT_FALSE(QFile::exists(Path("missing.dbf")));
+  }
+}
+
+TEST_F(Dbase, AWorkingTableIsLockedBeforeItsTemplateIsCopiedIn) {
+  const QString templ = Path("template.dbf"), work = Path("work.dbf");
+  CreateDbfFile(templ, 3, kSmall);
+  TDbfTable first(kSmallDeclared), second(kSmallDeclared);
+  first.SetFileName(work);
+  second.SetFileName(work);
+  first.OpenFromTemplate(templ); // a new working file is made from the template
+  first.Append();
+  first.FieldByName("NAME").SetAsText("mine");
+  first.Post();
+  first.Flush();
+  const QByteArray held = ReadAll(work);
+  try {
+    second.OpenFromTemplate(templ);
+    ADD_FAILURE();
+  } catch (const ProgramError &e) {
+    EXPECT_TRUE(e.Message().contains("in use")) << e.Message().constData();
+  }
+  EXPECT_EQ(ReadAll(work), held); // the refused table did not copy the template over it
+
+  // The copy comes from the open table: what this table holds, whatever the path holds now.
+  ASSERT_TRUE(QFile::remove(work));
+  CreateDbfFile(work, 3, kSmall);
+  EXPECT_EQ(first.SaveCopy(Path("copy.dbf")), "");
+  EXPECT_EQ(ReadAll(Path("copy.dbf")), held);
+  EXPECT_TRUE(first.SaveCopy(Path("no/such/copy.dbf")).contains("copy.dbf"));
+  first.Close();
+
+  // Without a template the working file keeps its columns and is emptied.
+  second.OpenFromTemplate(Path("no-template.dbf"));
+  EXPECT_EQ(second.RecordCount(), 0);
+  EXPECT_EQ(second.FileColumns().size(), 3);
+}
+
+TEST_F(Dbase, ValuesTooWideForTheirColumnsAreNamed) {
+  TDbfTable t(kSmallDeclared);
+  t.SetFileName(Path("wide.dbf"));
+  CreateDbfFile(t.Path(), 3, kSmall);
+  t.Exclusive = true;
+  t.Open();
+  const struct {
+    double val;
+    int64_t cnt;
+  } rows[] = {{1.5, 12}, {12345.6, 5}, {2.0, 12345}, {-99999, -1000}};
+  for (const auto &r : rows) {
+    t.Append();
+    t.FieldByName("VAL").SetAsFloat(r.val);
+    t.FieldByName("CNT").SetAsInteger(r.cnt);
+    t.FieldByName("NAME").SetAsText("far too long for five"); // text is cut, not an overflow
+    t.Post();
+  }
+  QByteArrayList told;
+  for (const TDbfOverflow &o : t.Overflows()) told << QByteArray::number(o.Record) + ":" + o.Column;
+  EXPECT_EQ(told.join(' '), "2:VAL 3:CNT 4:VAL 4:CNT");
+  t.EmptyTable();
+  EXPECT_TRUE(t.Overflows().isEmpty());
 }
 
 TEST_F(Dbase, AnExclusiveOpenKeepsOthersOut) {

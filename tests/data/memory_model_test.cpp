@@ -4,10 +4,12 @@
 #include "common/text_helpers.h"
 #include "data/data_schemas.h"
 #include "data/memory_model.h"
+#include "data/memory_protocol.h"
 #include "independent_reader.h"
 #include "link/settings.h"
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,45 @@ TEST(MemoryModel, SaveNamesNumberSeveralEntries) {
   EXPECT_EQ(SaveTargetNames("/d/x.dbf", 1), QStringList {"/d/x.dbf"});
   EXPECT_EQ(SaveTargetNames("/d/x.dbf", 3), (QStringList {"/d/x01.dbf", "/d/x02.dbf", "/d/x03.dbf"}));
   EXPECT_EQ(SaveTargetNames("C:\\data\\boiler.dbf", 2).first(), "C:\\data\\boiler01.dbf");
+  // A name typed without the extension keeps every character.
+  EXPECT_EQ(SaveTargetNames("/data/x", 2), (QStringList {"/data/x01.dbf", "/data/x02.dbf"}));
+  EXPECT_EQ(SaveTargetNames("/data/x.DBF", 2).last(), "/data/x02.dbf");
+}
+
+TEST(MemoryModel, AnswersAreTakenOnlyInTheirShape) {
+  namespace MP = MemoryProtocol;
+  const struct {
+    bool (*check)(const QByteArray &);
+    const char *answer;
+    bool ok;
+  } cases[] = {
+      {MP::IsDirectorySize, "5", true},
+      {MP::IsDirectorySize, "12;x", true},
+      {MP::IsDirectorySize, "", false},
+      {MP::IsDirectorySize, "#~5", false},
+      {MP::IsDirectorySize, "OK", false},
+      {MP::IsDirectoryEntry, "1;12;240315143000", true},
+      {MP::IsDirectoryEntry, "2;17;240601093000;extra", true},
+      {MP::IsDirectoryEntry, "1;12;24031514300", false},
+      {MP::IsDirectoryEntry, "#~1;12;240315143000", false},
+      {MP::IsDirectoryEntry, "1;12", false},
+      {MP::IsRecordLine, "240315143000;21.5;180.2;8,1;35;-4;;0.05", true},
+      {MP::IsRecordLine, "240315143000", true},
+      {MP::IsRecordLine, "#~240315143000;21.5", false},
+      {MP::IsRecordLine, "2403151430;21.5", false},
+      {MP::IsRecordLine, "240315143000;21.5.1", false},
+      {MP::IsRecordLine, "240315143000;abc", false},
+      {MP::IsRecordLine, "OK", false},
+      {MP::IsFlowHeader, "240601093000;23;185;7.4", true},
+      {MP::IsFlowHeader, "240601093000;0;;0", true},
+      {MP::IsFlowHeader, "240601093000;23;185", false},
+      {MP::IsFlowHeader, "#~240601093000;23;185;7.4", false},
+      {MP::IsFlowValues, "3;3.35; 4,4;", true},
+      {MP::IsFlowValues, "1;2;3;4;5;6;7;8;9;10;", true},
+      {MP::IsFlowValues, "1;2;3;4;5;6;7;8;9;10;11", false},
+      {MP::IsFlowValues, "", false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.check(c.answer), c.ok) << c.answer;
 }
 
 TEST(MemoryModel, CsvExportHasUnitsAndTheChosenDecimalSeparator) {
@@ -96,10 +137,21 @@ TEST(MemoryModel, CsvExportHasUnitsAndTheChosenDecimalSeparator) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray csv = f.readAll();
-  EXPECT_EQ(csv, "TIME;TG [°C];TR [°C];O2 [%];CO [ppm];NO [ppm];P [hPa];CO2 [%];SO2 [ppm];NO2 [ppm];"
+  EXPECT_EQ(csv, "\xEF\xBB\xBF"
+                 "TIME;TG [°C];TR [°C];O2 [%];CO [ppm];NO [ppm];P [hPa];CO2 [%];SO2 [ppm];NO2 [ppm];"
                  "NOX [ppm];FUELID;CO2MAX [%];O2REF [%];A2;B;HC [%]\r\n"
                  "2024-03-15 14:30:00;180,2;21,5;8,1;35;40;0,05;9,5;0;0;42;3;11,9;3;0,5;0,007;0,01\r\n");
   EXPECT_NE(ExportCsv(table, dir.filePath("no/such/folder/out.csv"), '.'), "");
+
+  // Read as a spreadsheet program or script would: the mark is taken as the encoding.
+  QProcess python;
+  python.start("/usr/bin/python3",
+               {"-c", "import csv,sys\nrows=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig',newline=''),"
+                      "delimiter=';'))\nprint(rows[0][1]+'|'+rows[1][1]+'|'+str(len(rows)))",
+                path});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QString::fromUtf8("TG [°C]|180,2|2"))
+      << python.readAllStandardError().constData();
 }
 
 TEST(MemoryModel, TheWorkingFolderIsMadeWhereItCanBe) {

@@ -240,6 +240,129 @@ TEST_F(MemoryTransfer, AMissingFlowHeaderLeavesTheTableClosed) {
   EXPECT_EQ(tables.LastKind, 2);
 }
 
+TEST_F(MemoryTransfer, AnswersOutOfShapeEndTheDownloadAndNeverReachTheFile) {
+  // Noise or a stray CR in front of one answer: the directory line, record 5, the flow
+  // header, the first flow value line.
+  const struct {
+    int entry;
+    QByteArray spoiled; // the answer that gets the noise in front
+    QByteArray noise;
+    TDownloadOutcome outcome;
+    int records;
+    QByteArray failed; // the command named
+  } cases[] = {
+      {0, "1;12;", "#~", TDownloadOutcome::NoAnswer, 0, "R3120000"},
+      {0, "240315143050;", "#~", TDownloadOutcome::Interrupted, 5, "R3140005"},
+      {0, "240315143050;", "\r", TDownloadOutcome::Interrupted, 5, "R3140005"},
+      {1, "240601093000;23", "#~", TDownloadOutcome::NoHeader, 0, "R3140000"},
+      {1, "3.00;3.35", "\r", TDownloadOutcome::Interrupted, 0, "R3140001"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.spoiled.toStdString() + " " + c.noise.toStdString());
+    sim->SetAnswerFilter([&c](const QByteArray &line) { return line.startsWith(c.spoiled) ? c.noise + line : line; });
+    const QString target = dir.filePath("spoiled.dbf");
+    QFile::remove(target);
+    const TDownloadResult r = Download(c.entry, target);
+    sim->SetAnswerFilter({});
+    EXPECT_EQ(r.Outcome, c.outcome);
+    EXPECT_EQ(r.Records, c.records);
+    EXPECT_TRUE(r.Message.startsWith("Error in Data! " + c.failed + ": \"")) << r.Message.constData();
+    EXPECT_FALSE(glb->Busy);
+    // Only an interrupted download writes its target, and never with the noise.
+    EXPECT_EQ(QFile::exists(target), c.outcome == TDownloadOutcome::Interrupted);
+    QFile written(target);
+    if (written.open(QIODevice::ReadOnly)) {
+      EXPECT_FALSE(written.readAll().contains('#'));
+    }
+    if (c.outcome == TDownloadOutcome::Interrupted && c.entry == 0) {
+      const TIndependentTable read = ReadWithDbfread(target);
+      ASSERT_TRUE(read.Ok) << read.Error.toStdString();
+      EXPECT_EQ(read.Rows.size(), 5);
+    }
+  }
+
+  // The directory: noise before the size or an entry line ends the listing.
+  for (const QByteArray &noise : {QByteArray("#~"), QByteArray("\r")}) {
+    sim->SetNoise(noise);
+    QList<TDirEntry> entries;
+    EXPECT_EQ(ReadDirectory(
+                  *glb, [](int) {}, [&](int, const TDirEntry &e) { entries << e; }),
+              TTransferOutcome::WrongAnswer);
+    EXPECT_TRUE(entries.isEmpty());
+    EXPECT_TRUE(glb->ErrorText.startsWith("Error in Data!")) << glb->ErrorText.constData();
+  }
+}
+
+TEST_F(MemoryTransfer, AFlowValueThatIsNoNumberEndsTheDownloadWithTheConversionError) {
+  Memory().Entries = {TSimMemory::FlowEntry("240601093000", 3, "185", "7.4"),
+                      TSimMemory::FlowEntry("240601093000", 3, "1x5", "7.4"),
+                      TSimMemory::FlowEntry("240601093000", 3, "185,5", "7.4")};
+  Memory().Entries[0].Lines[1] = "3.1;--;4";
+  const struct {
+    int entry;
+    const char *message;
+  } cases[] = {{0, "'--' is not a valid floating point value (column MESS2)"},
+               {1, "'1x5' is not a valid floating point value (column TG)"}};
+  for (const auto &c : cases) {
+    try {
+      Download(c.entry);
+      ADD_FAILURE() << c.message;
+    } catch (const ProgramError &e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_FALSE(glb->Busy);
+  }
+  // A decimal comma is a number all the same.
+  EXPECT_TRUE(Download(2).Complete());
+  EXPECT_DOUBLE_EQ(tables.Flow.FieldByName("TG").AsFloat(), 185.5);
+}
+
+TEST_F(MemoryTransfer, ValuesTooWideForTheTableAreNamedAndStillWritten) {
+  Memory().Entries[0].Lines[2] = "240315143020;21.5;180.2;1000;123456789;40;0.05;9.5;0;0;42;3;3;11.9;0.5;0.007;0.01";
+  const QString target = dir.filePath("wide.dbf");
+  const TDownloadResult r = Download(0, target);
+  EXPECT_EQ(r.Outcome, TDownloadOutcome::Done);
+  EXPECT_FALSE(r.Complete());
+  EXPECT_EQ(r.Overflows.join('|').toStdString(),
+            "Record 3, column O2: the value does not fit in its column (stored as *)|"
+            "Record 3, column CO: the value does not fit in its column (stored as *)");
+  const TIndependentTable read = ReadWithDbfread(target);
+  ASSERT_TRUE(read.Ok) << read.Error.toStdString();
+  EXPECT_EQ(read.Rows.size(), 12);
+}
+
+TEST_F(MemoryTransfer, ASecondDownloadIntoTheSameFolderIsRefusedAndChangesNothing) {
+  // The first download's table stays open (and locked) as the Files window keeps it.
+  ASSERT_TRUE(Download(0).Complete());
+  const QString work = tables.Measurement.Path();
+  QFile before(work);
+  ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+  const QByteArray held = before.readAll();
+  before.close();
+
+  TDataTables other; // another program sharing the program folder
+  TDownloadOptions otherOptions = options;
+  otherOptions.Target = dir.filePath("other.dbf");
+  try {
+    DownloadEntry(*glb, other, 4, otherOptions);
+    ADD_FAILURE();
+  } catch (const ProgramError &e) {
+    EXPECT_TRUE(e.Message().contains("in use")) << e.Message().constData();
+  }
+  EXPECT_FALSE(glb->Busy);
+  EXPECT_FALSE(QFile::exists(dir.filePath("other.dbf")));
+  ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+  EXPECT_EQ(before.readAll(), held);
+  EXPECT_EQ(tables.Measurement.RecordCount(), 12);
+
+  // With a folder of its own it runs beside the first.
+  QTemporaryDir own;
+  otherOptions.WorkFolder = own.path();
+  EXPECT_TRUE(DownloadEntry(*glb, other, 4, otherOptions).Complete());
+  EXPECT_EQ(ReadWithDbfread(dir.filePath("other.dbf")).Rows.size(), 1000);
+  other.CloseAll();
+}
+
 TEST_F(MemoryTransfer, ClearingTheMemoryLogsInAndSendsTheClearCommand) {
   EXPECT_EQ(ClearMemory(*glb), TTransferOutcome::Done);
   EXPECT_EQ(sim->Received(), "HFAYNUZ795\rP7402663\r");

@@ -10,19 +10,29 @@
 #include "data/flow_window.h"
 #include "data/mdata_window.h"
 #include "link/settings.h"
+#include "../data/independent_reader.h"
+#include "../data/pdf_text.h"
+#include "data/report_dialog.h"
 #include "link_fixture.h"
 #include "sim/sim_memory.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -62,6 +72,23 @@ protected:
     EXPECT_TRUE(files);
     EXPECT_EQ(files->RowCount(), 5);
     return files;
+  }
+  // Runs action once a modal dialog of type T is up (action gets it), as a user would.
+  template <class T> void WhenModal(QTimer &timer, std::function<void(T *)> action) {
+    QObject::disconnect(&timer, &QTimer::timeout, nullptr, nullptr);
+    QObject::connect(&timer, &QTimer::timeout, [&timer, action] {
+      auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      timer.stop();
+      action(dialog);
+    });
+    timer.start(20);
+  }
+  // Types a name into the file dialog that is up and presses Return.
+  static void TypeFileName(QFileDialog *dialog, const QString &name) {
+    auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
   }
   void Settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -306,15 +333,150 @@ TEST_F(DataWindows, ClosingTheFilesWindowMidDownloadIsSafe) {
           w->close();
       });
     });
+    dialogs.entries.clear();
     files->ListViewDblClick();
     Settle();
     EXPECT_FALSE(w);
     EXPECT_FALSE(Files());
     EXPECT_FALSE(glb->Busy);
     EXPECT_LT(CountStarting(sim->Commands(), "R314"), 1000);
+    // The user is told that the download stopped and what the working table holds.
+    const QString work = glb->Settings.ProgramFolder + "daten/Temp.dbf";
+    const qsizetype held = ReadWithDbfread(work).Rows.size();
+    EXPECT_GE(held, 10);
+    ASSERT_FALSE(dialogs.Texts('I').isEmpty());
+    EXPECT_EQ(dialogs.Texts('I').last().toStdString(),
+              ("Download stopped after " + QByteArray::number(held) + " of 1000 records; " + work.toLocal8Bit() +
+               " holds the " + QByteArray::number(held) + " received")
+                  .toStdString());
     if (TFormMData *data = InstanceSlot<TFormMData>()) {
       EXPECT_EQ(data->Model->rowCount(), 0);
       EXPECT_EQ(data->Table(), nullptr);
     }
   }
+}
+
+TEST_F(DataWindows, BreakAtNoAnswerClosesOnlyWhenTheDirectoryNeverStarted) {
+  for (const bool breakOn : {true, false}) {
+    SCOPED_TRACE(breakOn);
+    main->SetBreakAtNoAnswer(breakOn);
+    // "R311" unanswered after an earlier listing: the rows of that listing stay, the rule
+    // decides about the window.
+    QPointer<TFormFiles> files = OpenListed();
+    sim->SilenceCommand("R311");
+    QTest::mouseClick(files->BtRefresh, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(bool(files), !breakOn);
+    EXPECT_TRUE(dialogs.Texts('I').last().startsWith("No answer from Instrument"));
+    if (files) {
+      EXPECT_EQ(files->RowCount(), 5);
+      files->close();
+      Settle();
+    }
+    // A directory line unanswered: the window stays with the rows read so far.
+    sim->UnsilenceAll();
+    sim->SilenceCommand("R3120000");
+    OpenFilesWindow();
+    Settle();
+    ASSERT_TRUE(Files());
+    EXPECT_EQ(Files()->RowCount(), 0);
+    sim->UnsilenceAll();
+    sim->SilenceCommand("R3120002");
+    QTest::mouseClick(Files()->BtRefresh, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(Files());
+    EXPECT_EQ(Files()->RowCount(), 2);
+    sim->UnsilenceAll();
+    Files()->close();
+    Settle();
+  }
+}
+
+TEST_F(DataWindows, TheSaveDialogAddsDbfToANameTypedWithoutIt) {
+  glb->Settings.MeasPath = dir.path();
+  TFormFiles *files = OpenListed();
+  files->SelectRow(0);
+  // Types the name into the dialog once it is up, as a user would.
+  QTimer typist;
+  QObject::connect(&typist, &QTimer::timeout, [&] {
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    auto *edit = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+    if (!edit) return;
+    typist.stop();
+    QTest::keyClicks(edit, "run");
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  typist.start(20);
+  QTest::mouseClick(files->BtSave, Qt::LeftButton);
+  EXPECT_FALSE(typist.isActive());
+  const TIndependentTable read = ReadWithDbfread(dir.filePath("run.dbf"));
+  ASSERT_TRUE(read.Ok) << read.Error.toStdString();
+  EXPECT_EQ(read.Rows.size(), 12);
+  EXPECT_FALSE(QFile::exists(dir.filePath("run")));
+  EXPECT_EQ(files->Cell(0, TFormFiles::ColFile), "run.dbf");
+}
+
+TEST_F(DataWindows, ReportsFromTheDataWindowsRememberTheCustomer) {
+  glb->Settings.MeasPath = dir.path();
+  TFormFiles *files = OpenListed();
+  files->SelectRow(0);
+  files->ListViewDblClick();
+  TFormMData *data = InstanceSlot<TFormMData>();
+  ASSERT_TRUE(data);
+
+  // The report dialog: a customer typed in, the chart's quantities left as offered; then
+  // the file dialog with a name without ".pdf".
+  QTimer form, file;
+  WhenModal<TFormReport>(form, [](TFormReport *d) {
+    d->EditName->clear();
+    QTest::keyClicks(d->EditName, QString::fromUtf8("Jörg Müller"));
+    QTest::keyClicks(d->EditAddress, "Lindenweg 4");
+    QTest::mouseClick(d->BtOk, Qt::LeftButton);
+  });
+  WhenModal<QFileDialog>(file, [](QFileDialog *d) { TypeFileName(d, "run"); });
+  QTest::mouseClick(data->BtReport, Qt::LeftButton);
+  const QString text = PdfText(dir.filePath("run.pdf"));
+  for (const char *expected : {"Measurement report", "QMR VANTOR NT V1.10", "KRWC-0123", "Light oil",
+                               "Jörg Müller", "Lindenweg 4", "TG [°C]", "O2 [%]", "CO [ppm]", "TEMP.DBF"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected), Qt::CaseInsensitive))
+        << expected << "\n" << text.toStdString();
+
+  // The next report offers the same customer; Cancel writes nothing.
+  QString offered;
+  WhenModal<TFormReport>(form, [&offered](TFormReport *d) {
+    offered = d->EditName->text();
+    QTest::mouseClick(d->BtCancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(data->BtReport, Qt::LeftButton);
+  EXPECT_EQ(offered, QString::fromUtf8("Jörg Müller"));
+
+  // The flow window: its header values and flow values.
+  files->SelectRow(0, false);
+  files->SelectRow(1);
+  files->ListViewDblClick();
+  TFormFlowData *flow = InstanceSlot<TFormFlowData>();
+  ASSERT_TRUE(flow);
+  WhenModal<TFormReport>(form, [](TFormReport *d) {
+    EXPECT_EQ(d->ColumnList, nullptr); // a flow chart shows the flow values
+    QTest::mouseClick(d->BtOk, Qt::LeftButton);
+  });
+  WhenModal<QFileDialog>(file, [](QFileDialog *d) { TypeFileName(d, "flow"); });
+  QTest::mouseClick(flow->BtReport, Qt::LeftButton);
+  const QString flowText = PdfText(dir.filePath("flow.pdf"));
+  for (const char *expected : {"Flow measurement report", "2024-06-01 09:30:00", "185.0 °C", "7.4 m/s", "Jörg Müller"})
+    EXPECT_TRUE(flowText.contains(QString::fromUtf8(expected))) << expected << "\n" << flowText.toStdString();
+}
+
+TEST_F(DataWindows, TheFlowWindowShowsMeasuredValuesWithoutGrouping) {
+  const QLocale keep;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  SimMemory(*sim).Entries = {TSimMemory::FlowEntry("240601093000", 3, "1234", "1234.56")};
+  OpenFilesWindow();
+  Files()->SelectRow(0);
+  Files()->ListViewDblClick();
+  TFormFlowData *flow = InstanceSlot<TFormFlowData>();
+  QLocale::setDefault(keep);
+  ASSERT_TRUE(flow);
+  EXPECT_EQ(flow->EditTgas->text(), QString::fromUtf8("1234 °C"));
+  EXPECT_EQ(flow->EditAvarage->text(), "1234,6 m/s");
 }

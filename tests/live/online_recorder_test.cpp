@@ -33,7 +33,8 @@ TEST(OnlineRecorder, HeaderWhenTheSlotsChangeAndOnlyLinesWithSlots) {
   recorder.Stop();
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), "Time,TAir [\xB0"
+  EXPECT_EQ(file.readAll(), "\xEF\xBB\xBF"
+                            "Time,TAir [\xC2\xB0"
                             "C],Lmbda\r\n"
                             "2026-03-01 10:00:00.250,21.5,1.23\r\n"
                             "2026-03-01 10:00:01.250,21.5,1.23\r\n"

@@ -168,10 +168,11 @@ TEST_F(Onlineview, RecordingWritesEveryValuesLineAsItComes) {
   const QByteArrayList lines = file.readAll().split('\n');
   file.close();
   ASSERT_GE(lines.size(), 3);
-  EXPECT_EQ(lines[0], "Time,TAir [\xB0"
-                      "C],TGas [\xB0"
+  EXPECT_EQ(lines[0], "\xEF\xBB\xBF"
+                      "Time,TAir [\xC2\xB0"
+                      "C],TGas [\xC2\xB0"
                       "C],O2 [V%],CO2 [V%],CO [ppm],NO [ppm],NOx [ppm],Lmbda,"
-                      "Eta [%],Qa [%],P [hPa],TTau [\xB0"
+                      "Eta [%],Qa [%],P [hPa],TTau [\xC2\xB0"
                       "C]\r");
   EXPECT_TRUE(lines[1].startsWith("2026-03-01 10:00:00.250,")) << lines[1].constData();
   EXPECT_EQ(lines[1].count(','), 12);
