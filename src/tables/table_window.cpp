@@ -2,6 +2,7 @@
 #include "app/components_ui.h"
 #include "app/handler_guard.h"
 #include "app/info_window.h"
+#include "app/window_registry.h"
 #include "common/str_holder.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
@@ -21,6 +22,11 @@ TGlb &TTableWindow::Glb() const { return *TGlb::Instance(); }
 
 QString TTableWindow::ProgramFile(const QString &relative) const {
   return ProgramPath(Glb().Settings.ProgramFolder, relative);
+}
+
+QString TTableWindow::DefaultTableFile() const {
+  const TWindowEntry *entry = FindWindowEntry(QString::fromLatin1(metaObject()->className()));
+  return entry && entry->Table ? entry->Table->DefaultFile : QString();
 }
 
 void TTableWindow::LoadDefaultTable() {
