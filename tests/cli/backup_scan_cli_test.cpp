@@ -29,7 +29,7 @@ QByteArray ReadBack(FILE *f) {
   return bytes;
 }
 
-TOutput Run(const QStringList &args) {
+TOutput RunCli(const QStringList &args) {
   FILE *out = std::tmpfile();
   FILE *err = std::tmpfile();
   CliSetStreams(out, err);
@@ -57,27 +57,27 @@ protected:
 };
 
 TEST_F(BackupCli, BackupChangeRestoreBackupGivesTheSameFiles) {
-  TOutput run = Run(OnSim({"backup", Folder("a")}));
+  TOutput run = RunCli(OnSim({"backup", Folder("a")}));
   ASSERT_EQ(run.Code, 0) << run.Err.constData();
   EXPECT_TRUE(run.Out.startsWith("table 1 of 7: Options\n"));
   ChangeEveryTable(sim.State);
 
   // Without --yes: the differences, exit 3, nothing written.
   sim.ClearTranscript();
-  run = Run(OnSim({"restore", Folder("a")}));
+  run = RunCli(OnSim({"restore", Folder("a")}));
   EXPECT_EQ(run.Code, 3);
   EXPECT_TRUE(run.Out.contains("Fuel table: changes\n")) << run.Out.constData();
   EXPECT_TRUE(run.Out.contains("Options: not restored (--with-options)\n")) << run.Out.constData();
   EXPECT_EQ(Writes(sim.Commands()), 0);
 
-  run = Run(OnSim({"restore", Folder("a"), "--yes", "--with-options"}));
+  run = RunCli(OnSim({"restore", Folder("a"), "--yes", "--with-options"}));
   ASSERT_EQ(run.Code, 0) << run.Err.constData();
-  ASSERT_EQ(Run(OnSim({"backup", Folder("b")})).Code, 0);
+  ASSERT_EQ(RunCli(OnSim({"backup", Folder("b")})).Code, 0);
   EXPECT_EQ(TableFiles(Folder("b")), TableFiles(Folder("a")));
 }
 
 TEST_F(BackupCli, ExitCodesOfTheFailures) {
-  ASSERT_EQ(Run(OnSim({"backup", Folder("a")})).Code, 0);
+  ASSERT_EQ(RunCli(OnSim({"backup", Folder("a")})).Code, 0);
   QFile::remove(Folder("a/printer.ptb"));
   sim.ClearTranscript();
   const struct {
@@ -94,24 +94,24 @@ TEST_F(BackupCli, ExitCodesOfTheFailures) {
       {{"restore", Folder("none"), "--yes"}, 1, "Restore refused: Read error"},
   };
   for (const auto &c : cases) {
-    const TOutput run = Run(OnSim(c.args));
+    const TOutput run = RunCli(OnSim(c.args));
     EXPECT_EQ(run.Code, c.code) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.Err.contains(c.err)) << run.Err.constData();
   }
   EXPECT_TRUE(sim.Received().isEmpty()) << "a refused restore never reaches the port";
 
   sim.SilenceCommand("R145");
-  const TOutput run = Run(OnSim({"backup", Folder("c")}));
+  const TOutput run = RunCli(OnSim({"backup", Folder("c")}));
   EXPECT_EQ(run.Code, 1);
   EXPECT_TRUE(run.Err.startsWith("Backup failed: Analog outputs: ")) << run.Err.constData();
   EXPECT_FALSE(QFileInfo::exists(Folder("c")));
 }
 
 TEST_F(BackupCli, ARestoreToAnotherInstrumentSaysSoBeforeAnythingIsSent) {
-  ASSERT_EQ(Run(OnSim({"backup", Folder("a")})).Code, 0);
+  ASSERT_EQ(RunCli(OnSim({"backup", Folder("a")})).Code, 0);
   sim.State.Parameters[OptionsWire::kSerial] = "5030124";
   sim.ClearTranscript();
-  const TOutput run = Run(OnSim({"restore", Folder("a")}));
+  const TOutput run = RunCli(OnSim({"restore", Folder("a")}));
   EXPECT_EQ(run.Code, 3);
   EXPECT_TRUE(run.Out.startsWith("other instrument: the backup is of KRWC-0123 (05030123), the instrument is "
                                  "KRWC-0124 (05030124)\n"))
@@ -145,7 +145,7 @@ TEST(ScanCli, ListsEveryPortWithItsInstrumentOrReason) {
   lock.write(QByteArray::number(1).rightJustified(10, ' ') + "\n");
   lock.close();
 
-  TOutput run = Run({"scan"});
+  TOutput run = RunCli({"scan"});
   EXPECT_EQ(run.Code, 0) << run.Err.constData();
   const QByteArray expected = "COM3 " + QFile::encodeName(silent.DevicePath()) + " no answer\n" + "COM34 " +
                               QFile::encodeName(second.DevicePath()) + " QMR VANTOR NT V1.23\n" + "COM40 " +
@@ -156,7 +156,7 @@ TEST(ScanCli, ListsEveryPortWithItsInstrumentOrReason) {
 
   first.SetSilent(true);
   second.SetSilent(true);
-  run = Run({"scan"});
+  run = RunCli({"scan"});
   EXPECT_EQ(run.Code, 1);
 
   QSettings(OpenSettingsStore()->fileName(), QSettings::IniFormat).clear();
