@@ -45,7 +45,7 @@ TEST_F(RegistryTest, EveryNamedComponentExistsAndOpensItsWindow) {
 
 TEST_F(RegistryTest, InitializeRunsTheTablesInTheDocumentedOrder) {
   // Options, adjustments, fuel table, view tables, printer tables, online data set, analog outputs.
-  const QStringList windows {"TFormOption", "TFormadjust", "TFormBrennstoffe", "TFormView",
+  const QStringList windows {"TFormOption",  "TFormadjust", "TFormBrennstoffe", "TFormView",
                              "TFormprinter", "TFormOnline", "TFormAout"};
   const QStringList tables {"options", "adjustments", "fuel", "views", "printer", "dataset", "aout"};
   QStringList sequence, declared, ofWindows;
