@@ -245,7 +245,9 @@ TEST_F(PortSelection, SearchOffersThePortWhereAnInstrumentAnswered) {
                                                   "Use COM 34 as the program's port?"});
     EXPECT_EQ(shown, "COM34 " + found.DevicePath() + " QMR VANTOR NT V1.10");
     EXPECT_EQ(StoredCom(), take ? "34" : "7");
-    if (take) EXPECT_TRUE(Answers(found));
+    if (take) {
+      EXPECT_TRUE(Answers(found));
+    }
     extra.clear();
     sim->SetSilent(false);
   }
