@@ -5,6 +5,7 @@
 #include "app/language.h"
 #include "app/openers_ui.h"
 #include "ui/placement_ui.h"
+#include "ui/window_registry.h"
 #include "common/messages.h"
 #include "common/str_holder.h"
 #include "common/text_helpers.h"
@@ -215,15 +216,9 @@ void TFormMain::CreatePanels(QWidget *central) {
   Panel1->installEventFilter(this);
   layout->addWidget(Panel1);
 
-  AddToolButton("BtExit", "EXIT", "Exit Program", 6, QColor(0, 128, 0), 1);
-  AddToolButton("BtData", "Measured\nData", "Open window measured data", 86, QColor(166, 202, 240), 2);
-  AddToolButton("btDataView", "Online\ndata view", "Open window online data", 156, QColor(224, 255, 255), 3);
-  AddToolButton("BtFueltable", "Fuel\nTable", "Open window fuel table", 226, QColor(255, 255, 0), 4);
-  AddToolButton("BtviewTable", "View\nTables", "Open window view tables", 296, QColor(255, 255, 0), 5);
-  AddToolButton("btPrinttable", "Printer\nTables", "Open window printer tables", 366, QColor(255, 255, 0), 6);
-  AddToolButton("BtOnlineData", "Online\ndata set", "Open window online data", 436, QColor(255, 255, 0), 7);
-  AddToolButton("BtAuto", "One step\ninitialize", "Start one step initialize", 508, QColor(192, 192, 192), 8);
-  AddToolButton("BtOptions", "Options", "Open option window", 579, QColor(192, 192, 192), 9);
+  int tile = 0;
+  for (const TComponentDescription &c : MainComponents())
+    if (c.Menu.isEmpty()) AddToolButton(c.Name, c.Caption, c.Hint, c.Left, c.Tile, ++tile);
   if (QToolButton *exit = ToolButton("BtExit")) {
     // White on its green tile; the raised panel under the mouse (which can stay raised when a
     // menu closes over it) is green too, so the caption never turns white on white.
@@ -326,51 +321,18 @@ void TFormMain::CreateMenu() {
     return m;
   };
 
-  QMenu *file = menu("File1", "File");
-  AddItem(file, "AusDateiladen1", "Load from file");
-  AddItem(file, "InDateispeichern1", "Save to File");
-  file->addSeparator();
-  AddItem(file, "Beenden1", "Close");
-
-  QMenu *functions = menu("Functions1", "Functions");
-  AddItem(functions, "OnlineView1", "Online display");
-  functions->addSeparator();
-  AddItem(functions, "MeasuredData1", "Measured Data");
-  AddItem(functions, "MnFuel", "Fuel table");
-  AddItem(functions, "Mnview", "View tables");
-  AddItem(functions, "MnPrint", "Print tables");
-  AddItem(functions, "AnalogOutputs1", "Analog Outputs");
-  AddItem(functions, "Adjustments1", "Adjustments");
-  functions->addSeparator();
-  AddItem(functions, "MnScreen", "Screen dump");
-  functions->addSeparator();
-  AddItem(functions, "MnProgram", "Program Upload");
-
-  QMenu *windows = menu("Windows1", "Windows");
-  AddItem(windows, "Anordnen1", "Position");
-
-  QMenu *configurations = menu("Configurations1", "Configurations");
-  AddItem(configurations, "MnComport", "Comport");
-  AddItem(configurations, "Files1", "Files");
-  configurations->addSeparator();
-  breakItem_ = AddItem(configurations, "MnBreakNoanswer", "Break at no answer");
+  for (const TMenuDescription &description : MainMenus()) {
+    QMenu *m = menu(description.Name, description.Caption);
+    for (const TComponentDescription &c : MainComponents()) {
+      if (c.Menu != description.Name) continue;
+      if (c.SeparatorBefore) m->addSeparator();
+      AddItem(m, c.Name, c.Caption);
+    }
+  }
+  breakItem_ = MenuItem("MnBreakNoanswer");
   breakItem_->setCheckable(true);
   breakItem_->setChecked(true);
   breakItem_->setEnabled(true);
-  AddItem(configurations, "Cleanregistrysettings1", "Reset windows setting");
-
-  QMenu *help = menu("Help1", "?");
-  AddItem(help, "Proginfo1", "Proginfo");
-  AddItem(help, "VisitQMRWeb1", "Visit QMR on Web");
-
-  QMenu *special = menu("Special1", "Special");
-  AddItem(special, "Usedmemory1", "Used memory");
-  AddItem(special, "MnTerminal", "Terminal");
-  AddItem(special, "Kommunikation1", "Communication diagnostic");
-  AddItem(special, "Autoadjust1", "One step initialize");
-  AddItem(special, "options1", "Options");
-
-  menu("Language1", "&Language"); // filled by the language module
 
   SetOpener("BtExit", [this] { Beenden1Click(); });
   SetOpener("Beenden1", [this] { Beenden1Click(); });
@@ -425,6 +387,7 @@ void TFormMain::SetOpener(const QString &componentName, std::function<void()> op
   QObject *item = items_.value(componentName);
   if (!item) {
     qCWarning(lcMain) << "no menu item or tool button named" << componentName;
+    unknownComponents_ << componentName;
     return;
   }
   openers_.insert(componentName, std::move(opener));

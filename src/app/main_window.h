@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -70,6 +71,8 @@ public:
   // A menu item or tool button by its component name (nullptr when there is none).
   QAction *MenuItem(const QString &componentName) const;
   QToolButton *ToolButton(const QString &componentName) const;
+  // Names given to SetOpener that no menu item or tool button has (a fault).
+  QStringList UnknownComponents() const { return unknownComponents_; }
 
   // Handlers.
   void Beenden1Click();
@@ -137,6 +140,7 @@ private:
   QAction *breakItem_ = nullptr;
   QHash<QString, QObject *> items_;               // menu items and tool buttons by name
   QHash<QString, std::function<void()>> openers_; // their handlers
+  QStringList unknownComponents_;
   QList<QPointer<QMdiSubWindow>> cascadeOrder_;   // the order CascadeWindows walks
   int waitCounter_ = 0;
   int closeRetries_ = 0;

@@ -4,9 +4,11 @@
 #include "ui/shell.h"
 #include "ui/window_geometry_ui.h"
 #include "common/messages.h"
+#include "common/str_holder.h"
 #include "common/text_helpers.h"
 #include "common/user_dialogs.h"
 #include "link/glb.h"
+#include "link/port_scan.h"
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -20,7 +22,7 @@
 namespace {
 // Outer size and layout at 96 pixels per inch; everything is scaled to the screen.
 constexpr int kOuterWidth = 301;
-constexpr int kOuterHeight = 124;
+constexpr int kOuterHeight = 176;
 constexpr int kLastPort = 99;
 
 QRect Scaled(int x, int y, int w, int h) {
@@ -60,6 +62,19 @@ TFormComport::TFormComport(QWidget *parent) : QDialog(parent) {
   BtTestComport->setAutoDefault(false);
   BtTestComport->setGeometry(Scaled(16, 56, 121, 26));
 
+  BtSearch = new QPushButton("Search", this);
+  BtSearch->setObjectName("BtSearch");
+  BtSearch->setAutoDefault(false);
+  BtSearch->setGeometry(Scaled(16, 88, 121, 26));
+
+  StrSearch = new TStrHolder("StrSearch", this);
+  StrSearch->Strings() = {"Use COM %1 as the program's port?"};
+
+  LabelSearch = new QLabel(this);
+  LabelSearch->setObjectName("LabelSearch");
+  LabelSearch->setWordWrap(true);
+  LabelSearch->setGeometry(Scaled(16, 118, 265, 30));
+
   BtOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
   BtOk->setObjectName("BtOk");
   BtOk->setDefault(true);
@@ -73,6 +88,7 @@ TFormComport::TFormComport(QWidget *parent) : QDialog(parent) {
   connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject); // Escape rejects too
   connect(BtTestComport, &QPushButton::clicked, this, [this] { Guarded([this] { BtTestComportClick(); }); });
+  connect(BtSearch, &QPushButton::clicked, this, [this] { Guarded([this] { BtSearchClick(); }); });
 
   KeepOuterSize();
 }
@@ -141,6 +157,38 @@ void TFormComport::BtTestComportClick() {
     ShowInfo(StrError(31) + " COM " + QByteArray::number(port));
   else
     ShowInfo(StrError(32));
+}
+
+void TFormComport::BtSearchClick() {
+  TGlb *glb = glb_ ? glb_.data() : TGlb::Instance();
+  if (!glb) return;
+  QPointer<TFormComport> self(this);
+  for (QPushButton *b : {BtOk, BtCancel, BtTestComport, BtSearch}) b->setEnabled(false);
+  QList<TPortScanResult> found;
+  ScanPorts(*glb, [&](const TPortScanResult &result) {
+    if (!self) return;
+    LabelSearch->setText(QString::fromLocal8Bit(result.Line()));
+    if (result.State == TPortScanState::Found) found << result;
+  });
+  if (!self) return;
+  for (QPushButton *b : {BtOk, BtCancel, BtTestComport, BtSearch}) b->setEnabled(true);
+  if (found.isEmpty()) {
+    LabelSearch->setText(QString::fromLatin1(TrimSpaces(StrError(32))));
+    return;
+  }
+  QStringList lines;
+  for (const TPortScanResult &r : found) lines << QString::fromLocal8Bit(r.Line());
+  LabelSearch->setText(lines.join('\n'));
+  const TPortScanResult &first = found.first();
+  const QByteArray question = StrSearch->Strings().value(0);
+  if (!AskYesNo(StrError(31) + " COM " + QByteArray::number(first.Port) + ": " + first.Text + "\r\n" +
+                QByteArray(question).replace("%1", QByteArray::number(first.Port))) ||
+      !self)
+    return;
+  const QString entry = QString::fromLatin1(PortEntry(first.Port));
+  if (EditComport->findText(entry) < 0) EditComport->addItem(entry);
+  EditComport->setCurrentIndex(EditComport->findText(entry));
+  accept();
 }
 
 void TFormComport::KeepOuterSize() { ::KeepOuterSize(this, kOuterWidth, kOuterHeight); }

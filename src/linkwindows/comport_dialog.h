@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class TGlb;
+class TStrHolder;
 
 class TFormComport : public QDialog {
   Q_OBJECT
@@ -22,12 +23,18 @@ public:
   void TakeChosenPort(TGlb &glb);
   // "Com Test": probes the port that was configured when the window was opened.
   void BtTestComportClick();
+  // "Search": probes every port in turn (a line per port in LabelSearch), then offers the
+  // first port where an instrument answered; taking it selects it and closes with OK.
+  void BtSearchClick();
 
   QLabel *Label1 = nullptr;
   QComboBox *EditComport = nullptr;
   QPushButton *BtOk = nullptr;
   QPushButton *BtCancel = nullptr;
   QPushButton *BtTestComport = nullptr;
+  QPushButton *BtSearch = nullptr;
+  QLabel *LabelSearch = nullptr;
+  TStrHolder *StrSearch = nullptr; // the search's question
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -240,6 +240,6 @@ void TFormadjust::WriteTableFile(const QString &path) {
 void OpenAdjustmentsWindow(bool applyDefaults) { OpenTableWindow<TFormadjust>(applyDefaults); }
 
 namespace {
-const TWindowRegistration registration(TableWindowEntry<TFormadjust>("TFormadjust", {"Adjustments1"},
-                                                                     OpenAdjustmentsWindow, 5, ".atb", 2));
+const TWindowRegistration registration(TableWindowEntry<TFormadjust>("adjustments", {"Adjustments1"},
+                                                                     OpenAdjustmentsWindow, 5));
 }

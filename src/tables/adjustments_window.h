@@ -26,7 +26,6 @@ public:
   void BtExitClick();
   void Timer1Timer();
 
-  QString DefaultTableFile() const override { return "default\\default_adjustment.atb"; }
   void ReadTableFile(const QString &path) override;
   void WriteTableFile(const QString &path) override;
 

@@ -166,6 +166,6 @@ void TFormAout::WriteTableFile(const QString &path) {
 void OpenAnalogOutputsWindow(bool applyDefaults) { OpenTableWindow<TFormAout>(applyDefaults); }
 
 namespace {
-const TWindowRegistration registration(TableWindowEntry<TFormAout>("TFormAout", {"AnalogOutputs1"},
-                                                                   OpenAnalogOutputsWindow, 6, ".otb", 7));
+const TWindowRegistration registration(TableWindowEntry<TFormAout>("aout", {"AnalogOutputs1"},
+                                                                   OpenAnalogOutputsWindow, 6));
 }

@@ -20,7 +20,6 @@ public:
   // A signal picked by the user: that channel's scale list is rebuilt.
   void cbsignalChange(int channel);
 
-  QString DefaultTableFile() const override { return "default\\default_aout.otb"; }
   // The window's own texts "Read error" / "Write error", whatever the language.
   void ReadTableFile(const QString &path) override;
   void WriteTableFile(const QString &path) override;

@@ -289,8 +289,8 @@ void OpenFuelTableWindow(bool applyDefaults) { OpenTableWindow<TFormBrennstoffe>
 namespace {
 // Collect mode also collects the record editor's and the country selection's texts.
 TWindowEntry FuelEntry() {
-  TWindowEntry entry = TableWindowEntry<TFormBrennstoffe>("TFormBrennstoffe", {"MnFuel", "BtFueltable"},
-                                                          OpenFuelTableWindow, 1, ".ftb", 3);
+  TWindowEntry entry =
+      TableWindowEntry<TFormBrennstoffe>("fuel", {"MnFuel", "BtFueltable"}, OpenFuelTableWindow, 1);
   entry.Collect = [] {
     CollectChildWindow<TFormBrennstoffe>();
     TFormBrennstoffdialog editor;

@@ -246,6 +246,6 @@ bool BringChildWindowToFront(const char *className) {
 }
 
 namespace {
-const TWindowRegistration registration(TableWindowEntry<TFormOnline>("TFormOnline", {"BtOnlineData"},
-                                                                     OpenOnlineDataSetWindow, 6, ".otb", 6));
+const TWindowRegistration registration(TableWindowEntry<TFormOnline>("dataset", {"BtOnlineData"},
+                                                                     OpenOnlineDataSetWindow, 6));
 }

@@ -19,7 +19,6 @@ public:
   void BtStandardClick();
   void BtExitClick();
 
-  QString DefaultTableFile() const override { return "default\\default_onl.otb"; }
   void ReadTableFile(const QString &path) override;
   void WriteTableFile(const QString &path) override;
 

@@ -199,7 +199,9 @@ namespace {
 // The options have no table file: the File menu offers "All Files" and does nothing.
 TWindowEntry OptionsEntry() {
   TWindowEntry entry =
-      TableWindowEntry<TFormOption>("TFormOption", {"options1", "BtOptions"}, OpenOptionsWindow, 7, {}, 1);
+      TableWindowEntry<TFormOption>("options", {"options1", "BtOptions"}, OpenOptionsWindow, 7);
+  entry.LoadExtension.clear();
+  entry.SaveExtension.clear();
   entry.Load = nullptr;
   entry.Save = nullptr;
   return entry;

@@ -324,7 +324,6 @@ void TFormprinter::Image1DragDrop() {
 void OpenPrinterTablesWindow(bool applyDefaults) { OpenTableWindow<TFormprinter>(applyDefaults); }
 
 namespace {
-const TWindowRegistration registration(TableWindowEntry<TFormprinter>("TFormprinter",
-                                                                      {"MnPrint", "btPrinttable"},
-                                                                      OpenPrinterTablesWindow, 3, ".ptb", 5));
+const TWindowRegistration registration(TableWindowEntry<TFormprinter>("printer", {"MnPrint", "btPrinttable"},
+                                                                      OpenPrinterTablesWindow, 3));
 }

@@ -27,7 +27,6 @@ public:
   void BtExitClick();
   void BtPrintonceClick();
   void RxSpeedButton1Click();
-  QString DefaultTableFile() const override { return "default\\default_print.ptb"; }
   void ReadTableFile(const QString &path) override;
   void WriteTableFile(const QString &path) override;
   void DrawPrintout();

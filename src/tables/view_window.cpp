@@ -236,6 +236,6 @@ void TFormView::Image1DragDrop() {
 void OpenViewTablesWindow(bool applyDefaults) { OpenTableWindow<TFormView>(applyDefaults); }
 
 namespace {
-const TWindowRegistration registration(TableWindowEntry<TFormView>("TFormView", {"Mnview", "BtviewTable"},
-                                                                   OpenViewTablesWindow, 2, ".vtb", 4));
+const TWindowRegistration registration(TableWindowEntry<TFormView>("views", {"Mnview", "BtviewTable"},
+                                                                   OpenViewTablesWindow, 2));
 }

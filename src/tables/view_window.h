@@ -25,7 +25,6 @@ public:
   void BtSendClick() override;
   void BtStandardClick();
   void BtExitClick();
-  QString DefaultTableFile() const override { return "default\\default_view.vtb"; }
   void ReadTableFile(const QString &path) override;
   void WriteTableFile(const QString &path) override;
 

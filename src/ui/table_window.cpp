@@ -2,6 +2,7 @@
 #include "ui/components_ui.h"
 #include "ui/handler_guard.h"
 #include "ui/info_window.h"
+#include "ui/window_registry.h"
 #include "common/str_holder.h"
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
@@ -21,6 +22,11 @@ TGlb &TTableWindow::Glb() const { return *TGlb::Instance(); }
 
 QString TTableWindow::ProgramFile(const QString &relative) const {
   return ProgramPath(Glb().Settings.ProgramFolder, relative);
+}
+
+QString TTableWindow::DefaultTableFile() const {
+  const TWindowEntry *entry = FindWindowEntry(QString::fromLatin1(metaObject()->className()));
+  return entry && entry->Table ? entry->Table->DefaultFile : QString();
 }
 
 void TTableWindow::LoadDefaultTable() {

@@ -31,8 +31,9 @@ public:
   virtual void BtSendClick() = 0;
   // Reads the window's default table file into it; nothing is sent.
   virtual void LoadDefaultTable();
-  // The default table file below the program folder, as written ("default\\x.atb").
-  virtual QString DefaultTableFile() const { return {}; }
+  // The default table file below the program folder, as written ("default\\x.atb"), from
+  // the table's declaration; empty when the table has none.
+  QString DefaultTableFile() const;
   // Table file operations; they report "Read error"/"Write error" themselves.
   virtual void ReadTableFile(const QString &path) { Q_UNUSED(path); }
   virtual void WriteTableFile(const QString &path) { Q_UNUSED(path); }

@@ -5,6 +5,8 @@
 // initialize. The openers, text collection, the File menu and one-step initialize all walk
 // this list; a new window adds one TWindowRegistration beside its own code and nothing else.
 #include "ui/child_window.h"
+#include "link/table_declaration.h"
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,9 +32,14 @@ struct TWindowEntry {
   std::function<void(TChildWindow *window, const QString &path)> Save;
   bool SaveAsksBeforeOverwrite = true; // the memory directory decides itself
   bool SaveStartsInMeasPath = false;   // the memory directory's saves start in MeasPath
+
+  // The configuration table the window shows (nullptr for other windows).
+  const TTableDeclaration *Table = nullptr;
 };
 
 QList<TWindowEntry> &WindowRegistry();
+// The entry of the configuration table of that name, or nullptr.
+const TWindowEntry *FindTableEntry(const QString &tableName);
 // The entry of a window class, or nullptr.
 const TWindowEntry *FindWindowEntry(const QString &className);
 // The entries of one-step initialize, in their order.
@@ -48,25 +55,51 @@ template <class W> void CollectChildWindow() {
   window->close();
 }
 
-// The entry of a table window W (with ReadTableFile/WriteTableFile) opened by opener(bool).
+// The entry of a table window W (with ReadTableFile/WriteTableFile) showing the declared table
+// tableName: the class name comes from W's meta object, the file extension, default file
+// and place in one-step initialize from the table's declaration. opener(bool) opens the
+// window, in apply-defaults mode when its argument is true.
 template <class W>
-TWindowEntry TableWindowEntry(const QString &className, const QStringList &components, void (*opener)(bool),
-                              int filterIndex, const QString &extension, int initializeOrder) {
+TWindowEntry TableWindowEntry(const QString &tableName, const QStringList &components, void (*opener)(bool),
+                              int filterIndex) {
+  const TTableDeclaration *table = FindTableDeclaration(tableName);
+  if (!table) qFatal("no table declared as %s", qPrintable(tableName));
   TWindowEntry entry;
-  entry.ClassName = className;
+  entry.ClassName = QString::fromLatin1(W::staticMetaObject.className());
   entry.Components = components;
   entry.Open = [opener] { opener(false); };
   entry.Collect = [] { CollectChildWindow<W>(); };
-  entry.InitializeOrder = initializeOrder;
+  entry.InitializeOrder = InitializePlace(tableName);
   entry.Initialize = [opener] { opener(true); };
   entry.FilterIndex = filterIndex;
-  entry.LoadExtension = extension;
-  entry.SaveExtension = extension;
+  entry.LoadExtension = table->Extension;
+  entry.SaveExtension = table->Extension;
   entry.Load = [](TChildWindow *window, const QString &path) {
     if (auto *w = qobject_cast<W *>(window)) w->ReadTableFile(path);
   };
   entry.Save = [](TChildWindow *window, const QString &path) {
     if (auto *w = qobject_cast<W *>(window)) w->WriteTableFile(path);
   };
+  entry.Table = table;
   return entry;
 }
+
+// The main window's menus and their items, and its tool buttons, in their order. The main
+// window creates exactly these; window entries and the shell's own handlers name them, and
+// a name that is not here is a fault a test finds.
+struct TMenuDescription {
+  QString Name; // component name of the menu
+  QString Caption;
+};
+struct TComponentDescription {
+  QString Name;    // component name of the menu item or tool button
+  QString Menu;    // the menu it belongs to; empty for a tool button
+  QString Caption; // "\n" breaks a tool button's caption
+  QString Hint;    // tool buttons
+  bool SeparatorBefore = false;
+  int Left = 0; // tool buttons: left edge at 96 dpi
+  QColor Tile;  // tool buttons: the colour of the tile behind
+};
+const QList<TMenuDescription> &MainMenus();
+const QList<TComponentDescription> &MainComponents();
+const TComponentDescription *FindComponent(const QString &name);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -130,7 +131,7 @@ TEST_F(PortSelection, CancelOpensThePreviousPortAgainAndStoresNothing) {
   AddInstrument(12);
   Run([](TFormComport &d) {
     EXPECT_EQ(d.windowTitle(), "Select comport");
-    EXPECT_EQ(d.frameGeometry().size(), QSize(ScaleToScreen(301), ScaleToScreen(124)));
+    EXPECT_EQ(d.frameGeometry().size(), QSize(ScaleToScreen(301), ScaleToScreen(176)));
     d.EditComport->setCurrentIndex(d.EditComport->findText("COM 12"));
     QTest::mouseClick(d.BtCancel, Qt::LeftButton);
   });
@@ -222,3 +223,32 @@ TEST_F(PortSelection, ClosingEverythingWhileTheTestWaitsForTheInstrument) {
 }
 
 } // namespace
+
+// Search probes every port in turn, then offers the first one where an instrument answered;
+// taken, it is stored and opened as with OK, declined, the window stays as it was.
+TEST_F(PortSelection, SearchOffersThePortWhereAnInstrumentAnswered) {
+  for (const bool take : {true, false}) {
+    SCOPED_TRACE(take);
+    CreateStore("7");
+    dialogs.entries.clear();
+    dialogs.answers = {take};
+    sim->SetSilent(true); // the link's own port: nothing answers there
+    AddInstrument(12).SetSilent(true);
+    TSimInstrument &found = AddInstrument(34);
+    QString shown;
+    Run([&](TFormComport &d) {
+      QTest::mouseClick(d.BtSearch, Qt::LeftButton);
+      shown = d.LabelSearch->text();
+      if (d.isVisible()) d.reject();
+    });
+    EXPECT_EQ(dialogs.Texts('Q'), QByteArrayList {"Instrument found on Com COM 34: QMR VANTOR NT V1.10\r\n"
+                                                  "Use COM 34 as the program's port?"});
+    EXPECT_EQ(shown, "COM34 " + found.DevicePath() + " QMR VANTOR NT V1.10");
+    EXPECT_EQ(StoredCom(), take ? "34" : "7");
+    if (take) {
+      EXPECT_TRUE(Answers(found));
+    }
+    extra.clear();
+    sim->SetSilent(false);
+  }
+}
