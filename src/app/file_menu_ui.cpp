@@ -7,6 +7,7 @@
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
 #include "link/glb.h"
+#include "link/program_folder.h"
 #include "link/settings.h"
 #include <QFileDialog>
 #include <QFileInfo>
@@ -69,7 +70,9 @@ TChildWindow *ActiveChild(TFormMain &main, const TWindowEntry *&entry) {
   return child;
 }
 
-QString DatenFolder(TFormMain &main) { return ProgramPath(main.Glb().Settings.ProgramFolder, "Daten\\"); }
+QString DatenFolder(TFormMain &main) {
+  return ResolvePathCase(MeasuredDataFolder(main.Glb().Settings.ProgramFolder));
+}
 
 QString Suffix(const QString &extension) { return extension.startsWith('.') ? extension.mid(1) : extension; }
 } // namespace

@@ -6,11 +6,11 @@
 #include "data/checked_copy.h"
 #include "data/data_schemas.h"
 #include "data/memory_protocol.h"
+#include "link/program_folder.h"
 #include "link/settings.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <algorithm>
 
@@ -227,9 +227,8 @@ QString WorkingFolder(const QString &programFolder) {
     return probe.open();
   };
   const QString own = ProgramFile(programFolder, DataFiles::kWorkFolder);
-  if (usable(own)) return own + '/';
-  const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                       "/QMR/VantorTools/" + DataFiles::kWorkFolder;
+  if (!IsInstalledProgramFolder(programFolder) && usable(own)) return own + '/';
+  const QString user = UserDataFolder() + DataFiles::kWorkFolder;
   if (usable(user)) return user + '/';
   throw ProgramError("Cannot create the working folder " + QDir::toNativeSeparators(own).toLocal8Bit());
 }

@@ -26,7 +26,8 @@ enum TSaveFlags { SaveCom = 1, SavePaths = 2 };
 std::unique_ptr<QSettings> OpenSettingsStore();
 bool MainKeyExists();
 
-// Folder of the running program with a trailing "/", unless a test set another one.
+// The running program's folder with a trailing "/" (see program_folder.h), unless a test
+// set another one.
 QString DefaultProgramFolder();
 void SetProgramFolderOverride(const QString &folder);
 
