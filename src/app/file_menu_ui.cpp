@@ -8,6 +8,7 @@
 #include "common/user_dialogs.h"
 #include "common/win1252.h"
 #include "link/glb.h"
+#include "link/program_folder.h"
 #include "link/settings.h"
 #include <QAction>
 #include <QDir>
@@ -72,7 +73,7 @@ TChildWindow *ActiveChild(TFormMain &main, const TWindowEntry *&entry) {
 }
 
 QString DatenFolder(TFormMain &main) {
-  return DialogFolder(ProgramPath(main.Glb().Settings.ProgramFolder, "Daten\\"));
+  return DialogFolder(MeasuredDataFolder(main.Glb().Settings.ProgramFolder));
 }
 
 QString Suffix(const QString &extension) { return extension.startsWith('.') ? extension.mid(1) : extension; }

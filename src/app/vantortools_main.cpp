@@ -66,6 +66,8 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("VantorTools");
   QApplication::setApplicationVersion(VT_VERSION_TEXT);
+  // Ties the windows to the installed desktop entry (its name and icon in the task bar).
+  QGuiApplication::setDesktopFileName("org.qmr.VantorTools");
   QCommandLineParser parser;
   TStartOptions options;
   ParseArguments(parser, options, QCoreApplication::arguments());

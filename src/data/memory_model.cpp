@@ -13,12 +13,12 @@
 #include "tables/options_model.h"
 #include "tables/options_protocol.h"
 #include "common/win1252.h"
+#include "link/program_folder.h"
 #include "link/settings.h"
 #include <QDir>
 #include <QSet>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
@@ -312,9 +312,8 @@ QString WorkingFolder(const QString &programFolder) {
     return probe.open();
   };
   const QString own = ProgramFile(programFolder, DataFiles::kWorkFolder);
-  if (usable(own)) return own + '/';
-  const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                       "/QMR/VantorTools/" + DataFiles::kWorkFolder;
+  if (!IsInstalledProgramFolder(programFolder) && usable(own)) return own + '/';
+  const QString user = UserDataFolder() + DataFiles::kWorkFolder;
   if (usable(user)) return user + '/';
   throw ProgramError("Cannot create the working folder " + QDir::toNativeSeparators(own).toLocal8Bit());
 }

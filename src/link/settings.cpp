@@ -1,6 +1,7 @@
 #include "link/settings.h"
 #include "common/regular_file.h"
 #include "common/text_helpers.h"
+#include "link/program_folder.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -37,8 +38,7 @@ bool MainKeyExists() { return QFileInfo::exists(OpenSettingsStore()->fileName())
 
 QString DefaultProgramFolder() {
   if (!gProgramFolderOverride.isEmpty()) return gProgramFolderOverride;
-  QString folder = QCoreApplication::applicationDirPath();
-  return folder.endsWith('/') ? folder : folder + '/';
+  return ProgramFolderFor(QCoreApplication::applicationDirPath());
 }
 
 void SetProgramFolderOverride(const QString &folder) {
@@ -100,7 +100,7 @@ void LoadSettings(TProgramSettings &s) {
   if (s.PortNumber <= 0) s.PortNumber = 1;
   auto blank = [](const QString &t) { return t.trimmed().isEmpty() || !HasText(t.toUtf8()); };
   if (blank(s.HexPath)) s.HexPath = s.ProgramFolder + "prog/zeduduze.h20";
-  if (blank(s.MeasPath)) s.MeasPath = s.ProgramFolder + "Daten/";
+  if (blank(s.MeasPath)) s.MeasPath = MeasuredDataFolder(s.ProgramFolder);
   if (blank(s.MapPath)) s.MapPath = s.HexPath.left(qMax(0, int(s.HexPath.size()) - 3)) + "map";
 }
 

@@ -33,7 +33,8 @@ QString SettingsStorePath();
 QString SettingsStoreProblem();
 bool MainKeyExists();
 
-// Folder of the running program with a trailing "/", unless a test set another one.
+// The running program's folder with a trailing "/" (see program_folder.h), unless a test
+// set another one.
 QString DefaultProgramFolder();
 void SetProgramFolderOverride(const QString &folder);
 

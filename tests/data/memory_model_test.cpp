@@ -167,6 +167,11 @@ TEST(MemoryModel, TheWorkingFolderIsMadeWhereItCanBe) {
   const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", dir.filePath("userdata").toLocal8Bit());
   EXPECT_EQ(WorkingFolder(dir.filePath("file/")), dir.filePath("userdata") + "/QMR/VantorTools/daten/");
+  // An installed program's shared folder is never written into, even where it could be.
+  const QString installed = dir.filePath("usr/share/vantortools/");
+  ASSERT_TRUE(QDir().mkpath(installed));
+  EXPECT_EQ(WorkingFolder(installed), dir.filePath("userdata") + "/QMR/VantorTools/daten/");
+  EXPECT_FALSE(QDir(installed + "daten").exists());
   qputenv("XDG_DATA_HOME", oldHome);
 }
 
