@@ -20,7 +20,7 @@ GERMAN = {
     # Both data windows
     "MnDecimalComma.Caption": "Dezimalkomma",
     "MnDecimalPoint.Caption": "Dezimalpunkt",
-    "StrCaption.Strings[0]": "/ Dateiname: ",
+    "StrCaption.Strings[0]": "/ Dateiname:",  # the English text's trailing blank is kept
     # Charts
     "FormChart.Caption": "Diagramm",
     "FormFlowChart.Caption": "Strömungsdiagramm",

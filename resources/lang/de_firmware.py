@@ -63,3 +63,6 @@ GERMAN = {
 GERMAN.update({f"StrInfo.Strings[{n}]@FormloadProg": text for n, text in enumerate(_INFO) if text})
 for section in ("FormloadProg", "FormListe"):
     GERMAN.update({f"StrCheck.Strings[{n}]@{section}": text for n, text in enumerate(_CHECK)})
+
+# The upload window's copy of the shared list reads " and %1 more" (no leading dots).
+SECTION_KEYS = {("FormloadProg", "StrCheck.Strings[20]"): " und %1 weitere"}

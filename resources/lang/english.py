@@ -24,7 +24,7 @@ TEXTS = {
     "Speichern als": "Save as",
     "Instrument found on Com": "Instrument found on",
     "Data Table show's you the measured data": "The data table shows you the measured data",
-    "Drag an entry fromt table to this trash": "Drag an entry from the table to this trash",
+    "Drag an entry fromt table to this trash": "Drag an entry from table to this trash",
     "Show \"Print Continues\" table": "Show \"Print Continuous\" table",
     "Copy \"Print Once\" table to \"Print Continues\" table": "Copy \"Print Once\" table to \"Print Continuous\" table",
 }

@@ -133,7 +133,9 @@ TFormFiles::TFormFiles() : TChildWindow("FormFiles", "Files"), tables_(std::make
   ListView->addWidget(IconView);
   ListView->addWidget(ReportView);
   layout->addWidget(ListView, 1);
-  SetViewStyle(LargeIcons);
+  // The view the user chose last time (kept with the window's placement).
+  const int stored = OpenSettingsStore()->value(kViewStyleKey, int(LargeIcons)).toInt();
+  SetViewStyle(stored >= LargeIcons && stored <= Report ? TViewStyle(stored) : LargeIcons);
 
   connect(BtExit, &QToolButton::clicked, this, [this] { BtExitClick(); });
   connect(BtRefresh, &QToolButton::clicked, this, [this] { btrefreshClick(); });
@@ -168,15 +170,7 @@ void TFormFiles::ForgetTables() {
   }
 }
 
-void TFormFiles::FormShow() {
-  title_ = windowTitle().section(" (", 0, 0);
-  // The view the user chose last time (kept with the window's placement).
-  if (!viewRestored_) {
-    viewRestored_ = true;
-    const int stored = OpenSettingsStore()->value(kViewStyleKey, int(style_)).toInt();
-    if (stored >= LargeIcons && stored <= Report) SetViewStyle(TViewStyle(stored));
-  }
-}
+void TFormFiles::FormShow() { title_ = windowTitle().section(" (", 0, 0); }
 
 // The tables go with the window: the data windows show empty grids from now on.
 void TFormFiles::FormClose() {

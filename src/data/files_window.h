@@ -83,7 +83,6 @@ private:
   // Shared with a running download: the tables outlive a window deleted meanwhile.
   std::shared_ptr<TDataTables> tables_;
   TViewStyle style_ = LargeIcons;
-  bool viewRestored_ = false;
   QString title_;
 };
 

@@ -11,6 +11,7 @@
 #include "tables/printer_protocol.h"
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -63,11 +64,15 @@ std::optional<QByteArray> AskText(QWidget *parent, const QByteArray &caption, co
   dialog.setWindowTitle(FromCp1252(caption));
   dialog.setLabelText(FromCp1252(prompt));
   dialog.setTextValue(FromCp1252(value.left(PrinterWire::kTextLineLength)));
-  if (auto *field = dialog.findChild<QLineEdit *>()) field->setMaxLength(PrinterWire::kTextLineLength);
-  // Room for the title beside the title bar's buttons.
-  const int titleWidth = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 120;
-  dialog.setMinimumWidth(std::max(titleWidth, dialog.fontMetrics().horizontalAdvance(QString(
-                                                  PrinterWire::kTextLineLength + 4, QLatin1Char('W')))));
+  // The box's layout sets its width: the field is made wide enough for a whole line and for
+  // the title beside the title bar's buttons.
+  if (auto *field = dialog.findChild<QLineEdit *>()) {
+    field->setMaxLength(PrinterWire::kTextLineLength);
+    const QFontMetrics metrics = dialog.fontMetrics();
+    field->setMinimumWidth(
+        std::max(metrics.horizontalAdvance(dialog.windowTitle()) + 120,
+                 metrics.horizontalAdvance(QString(PrinterWire::kTextLineLength + 4, QLatin1Char('W')))));
+  }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return ToCp1252(dialog.textValue());
 }

@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 
 QPixmap InfoSignPixmap(int width, int height) {
@@ -37,7 +38,14 @@ void FitColumns(QAbstractItemView *view, QHeaderView *header, const QList<int> &
 void KeepColumnsFitted(QAbstractItemView *view, QHeaderView *header, const QList<int> &minimum) {
   QAbstractItemModel *model = view ? view->model() : nullptr;
   if (!model || !header) return;
-  const auto fit = [view, header, minimum] { FitColumns(view, header, minimum); };
+  // A view being destroyed is no longer a view (its model may still signal): the casts at
+  // run time leave it alone.
+  const QPointer<QObject> guardedView(view), guardedHeader(header);
+  const auto fit = [guardedView, guardedHeader, minimum] {
+    auto *liveView = qobject_cast<QAbstractItemView *>(guardedView.data());
+    auto *liveHeader = qobject_cast<QHeaderView *>(guardedHeader.data());
+    if (liveView && liveHeader) FitColumns(liveView, liveHeader, minimum);
+  };
   QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
   QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fit);
   QObject::connect(model, &QAbstractItemModel::dataChanged, view, fit);

@@ -68,6 +68,11 @@ bool DragRow(QWidget *source, QWidget *target, const QPoint &point) {
   QCoreApplication::sendEvent(window, &enter);
   QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
                       Qt::NoModifier);
+  // As the toolkit does: a move after an accepted enter starts out accepted.
+  if (enter.isAccepted()) {
+    move.setDropAction(enter.dropAction());
+    move.accept();
+  }
   QCoreApplication::sendEvent(window, &move);
   if (!enter.isAccepted() || !move.isAccepted()) {
     QDragLeaveEvent leave;
