@@ -6,7 +6,8 @@
 // after the service login and at a transfer's start (Drain: 100 ms each); the figure without
 // those waits stands beside. The start of vantorctl itself (its help text, no port) is
 // printed as the reference for the fixed cost of a run. Median of five runs each.
-// Build with -DVT_BENCH=ON and run bin/vantorbench_cli. It prints figures; it asserts nothing.
+// Build with -DVT_BENCH=ON and run bin/vantorbench_cli [runs]. It prints figures; it asserts
+// nothing. The download alone takes over a minute a run at 9600 baud.
 #include "bench_support.h"
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,7 +17,7 @@ using namespace bench;
 
 namespace {
 constexpr int kPort = 7;
-constexpr int kRuns = 5;
+int gRuns = 5; // "vantorbench_cli N": N runs each (at least 5 for the median the goals ask for)
 constexpr double kBaud = 9600;
 
 struct TRun {
@@ -48,7 +49,7 @@ TRun RunCtl(const QString &device, const QStringList &arguments) {
 
 double StartUp() {
   std::vector<double> walls;
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < gRuns; ++i) {
     QProcess ctl;
     QElapsedTimer wall;
     wall.start();
@@ -62,6 +63,7 @@ double StartUp() {
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
+  if (argc > 1) gRuns = std::max(1, atoi(argv[1]));
   QTemporaryDir dir;
   struct TTask {
     const char *name;
@@ -74,14 +76,14 @@ int main(int argc, char **argv) {
   };
   std::printf("command line against vantorsim --baud 9600 (another process), wall time of vantorctl from start\n"
               "to exit divided by the wire time of the bytes that crossed, median of %d runs:\n",
-              kRuns);
+              gRuns);
   std::printf("  reference: vantorctl start and exit without a port: %.0f ms\n", StartUp() * 1000);
   for (const TTask &task : tasks) {
     std::vector<double> walls, wires, ratios, bare;
     double drain = 0;
     {
       TSimProcess sim(kPort, {"--baud", "9600"});
-      for (int i = 0; i < kRuns; ++i) {
+      for (int i = 0; i < gRuns; ++i) {
         const TRun run = RunCtl(sim.Device(), task.arguments);
         walls.push_back(run.wall);
         wires.push_back(run.wire);

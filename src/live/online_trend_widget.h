@@ -7,6 +7,7 @@
 // column, its lowest and highest value), so a redraw of a full history stays cheap.
 #include "live/trend_history.h"
 #include <QColor>
+#include <QLocale>
 #include <QStringList>
 #include <QWidget>
 #include <array>

@@ -9,7 +9,6 @@ TValueBox::TValueBox(const QString &name, QWidget *parent) : QLabel("-", parent)
   palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
   setPalette(palette);
   setMargin(4);
-  setIndent(kMarkWidth + 4);
   setCursor(Qt::PointingHandCursor);
   SetCompact(false);
 }

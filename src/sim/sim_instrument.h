@@ -138,7 +138,10 @@ private:
   void PumpOut();
   qsizetype WriteNow(const QByteArray &bytes);
   void CloseMaster();
-  qint64 ByteNs() const { return paceBaud_ > 0 ? 10'000'000'000LL / paceBaud_ : 0; }
+  qint64 ByteNs() const {
+    const int baud = paceBaud_;
+    return baud > 0 ? 10'000'000'000LL / baud : 0;
+  }
 
   std::atomic<int> master_ = -1;
   std::atomic<int> slaveKeep_ = -1; // keeps the slave side alive between the computer's opens

@@ -2,18 +2,18 @@
 // only while active, labels and main window status, inactivity, silence, hang-up, the CSV
 // recording and the trend.
 #include "app/main_window.h"
-#include "common/text_helpers.h"
 #include "common/clock.h"
 #include "common/messages.h"
+#include "common/text_helpers.h"
 #include "link_fixture.h"
 #include "live/online_trend_widget.h"
+#include "live/online_value_widget.h"
 #include "live/onlineview_window.h"
 #include "sim/sim_live.h"
-#include <QFile>
-#include <QLabel>
-#include "live/online_value_widget.h"
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
