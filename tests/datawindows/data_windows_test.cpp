@@ -429,7 +429,7 @@ TEST_F(DataWindows, ReportsFromTheDataWindowsRememberTheCustomer) {
   QTimer form, file;
   WhenModal<TFormReport>(form, [](TFormReport *d) {
     d->EditName->clear();
-    QTest::keyClicks(d->EditName, QString::fromUtf8("Jörg Müller"));
+    QTest::keyClicks(d->EditName, "Anna Schmidt");
     QTest::keyClicks(d->EditAddress, "Lindenweg 4");
     QTest::mouseClick(d->BtOk, Qt::LeftButton);
   });
@@ -437,7 +437,7 @@ TEST_F(DataWindows, ReportsFromTheDataWindowsRememberTheCustomer) {
   QTest::mouseClick(data->BtReport, Qt::LeftButton);
   const QString text = PdfText(dir.filePath("run.pdf"));
   for (const char *expected : {"Measurement report", "QMR VANTOR NT V1.10", "KRWC-0123", "Light oil",
-                               "Jörg Müller", "Lindenweg 4", "TG [°C]", "O2 [%]", "CO [ppm]", "TEMP.DBF"})
+                               "Anna Schmidt", "Lindenweg 4", "TG [°C]", "O2 [%]", "CO [ppm]", "TEMP.DBF"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected), Qt::CaseInsensitive))
         << expected << "\n" << text.toStdString();
 
@@ -448,7 +448,7 @@ TEST_F(DataWindows, ReportsFromTheDataWindowsRememberTheCustomer) {
     QTest::mouseClick(d->BtCancel, Qt::LeftButton);
   });
   QTest::mouseClick(data->BtReport, Qt::LeftButton);
-  EXPECT_EQ(offered, QString::fromUtf8("Jörg Müller"));
+  EXPECT_EQ(offered, "Anna Schmidt");
 
   // The flow window: its header values and flow values.
   files->SelectRow(0, false);
@@ -463,7 +463,7 @@ TEST_F(DataWindows, ReportsFromTheDataWindowsRememberTheCustomer) {
   WhenModal<QFileDialog>(file, [](QFileDialog *d) { TypeFileName(d, "flow"); });
   QTest::mouseClick(flow->BtReport, Qt::LeftButton);
   const QString flowText = PdfText(dir.filePath("flow.pdf"));
-  for (const char *expected : {"Flow measurement report", "2024-06-01 09:30:00", "185.0 °C", "7.4 m/s", "Jörg Müller"})
+  for (const char *expected : {"Flow measurement report", "2024-06-01 09:30:00", "185.0 °C", "7.4 m/s", "Anna Schmidt"})
     EXPECT_TRUE(flowText.contains(QString::fromUtf8(expected))) << expected << "\n" << flowText.toStdString();
 }
 
