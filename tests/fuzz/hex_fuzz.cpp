@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a HEX file and as a BIN file. The check either
 // accepts the lines or names a line; accepted lines merge with the BIN records into lines
-// that are all well-formed records again, and every record's wire bytes have a zero sum.
+// that are all well-formed records again, every record's wire bytes have a zero sum, and
+// only data and end records go to the bootloader.
 #include "firmware/hex_records.h"
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     for (const QByteArray &line : lines)
       if (!line.trimmed().isEmpty() && !ZeroSum(RecordWireBytes(line))) __builtin_trap();
+    // The bootloader gets data and end records only; the address records stay behind.
+    for (const QByteArray &line : BootloaderLines(lines)) {
+      if (line.trimmed().isEmpty()) continue;
+      const QByteArray wire = RecordWireBytes(line);
+      if (wire.size() < 5 || uint8_t(wire[4]) > 1) __builtin_trap();
+    }
   }
   // The same bytes as a BIN image: every record checks, and the merge passes the check.
   QByteArrayList merged =

@@ -7,7 +7,6 @@
 #include "app/language_data.h"
 #include "app/start_options.h"
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -29,8 +28,7 @@ bool IsSubsequence(const QStringList &part, const QStringList &whole) {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   new QCoreApplication(*argc, *argv); // lives for the whole run
-  gDir = new QTemporaryDir;           // the program folder; relative names resolve in here
-  QDir::setCurrent(gDir->path());
+  gDir = new QTemporaryDir;           // the program folder: plain file names resolve in here
   return 0;
 }
 

@@ -1,9 +1,10 @@
 // libFuzzer target: the answers of every table transfer and of the memory directory, fed
 // through the real runner, TGlb and TSerial from the simulated instrument. The first byte
 // picks the transfer; the rest, split at line feeds, replaces the instrument's answers one
-// by one (the service login's first) as the bytes that go on the line, CR and all; a piece
-// "=" keeps the instrument's own answer, and once the pieces run out the instrument answers
-// as it would. A send first reads the tables with the instrument's own answers, so what it
+// by one (the service login's first): each piece goes on the line followed by a CR (a CR
+// inside it splits the answer, so its tail runs into the next one), a piece "~" is no
+// answer at all, a piece "=" keeps the instrument's own answer, and once the pieces run out
+// the instrument answers as it would. A send first reads its table with the instrument's own answers, so what it
 // sends is real data.
 //
 // Whatever the answers, the runner must end its bracket, never apply an answer that fails
@@ -60,7 +61,9 @@ public:
   QByteArray Next(const QByteArray &own) {
     if (!active_ || next_ >= pieces_.size()) return own;
     const QByteArray &piece = pieces_[next_++];
-    return piece == "=" ? own : piece;
+    if (piece == "=") return own;
+    if (piece == "~") return {};
+    return piece + '\r';
   }
   void SetActive(bool active) { active_ = active; }
 
@@ -145,40 +148,46 @@ void RunOther(TGlb &glb, const std::function<void()> &transfer) {
 }
 
 struct TTransfer {
-  // Reads the instrument's own answers into the models first (sends only).
+  // Reads the instrument's own answers into the model first (sends only).
   std::function<void(TGlb &, TModels &)> Prepare;
   std::function<void(TGlb &, TSimInstrument &, TModels &)> Run;
 };
 
-void ReadAll(TGlb &glb, TModels &m) {
-  for (TTransferPlan plan :
-       {ReadAdjustmentsPlan(m.Adjustments, m.Clock), ReadOptionsPlan(m.Options), ReadViewTablesPlan(m.Views),
-        ReadPrinterTablesPlan(m.Printer), ReadAnalogOutputsPlan(m.AnalogOutputs),
-        ReadOnlineDataSetPlan(m.DataSet), ReadFuelPlan(glb, m.Fuel)})
-    RunPlan(glb, plan);
-}
-
 const QList<TTransfer> &Transfers() {
+  using TMake = std::function<TTransferPlan(TGlb &, TModels &)>;
   using TRun = std::function<void(TGlb &, TSimInstrument &, TModels &)>;
-  auto plan = [](std::function<TTransferPlan(TGlb &, TModels &)> make) -> TRun {
+  auto checked = [](TMake make) -> TRun {
     return [make](TGlb &glb, TSimInstrument &sim, TModels &m) { RunChecked(glb, sim, make(glb, m)); };
   };
+  auto own = [](TMake make) {
+    return [make](TGlb &glb, TModels &m) {
+      TTransferPlan plan = make(glb, m);
+      RunPlan(glb, plan);
+    };
+  };
+  const TMake adjustments = [](TGlb &, TModels &m) { return ReadAdjustmentsPlan(m.Adjustments, m.Clock); };
+  const TMake options = [](TGlb &, TModels &m) { return ReadOptionsPlan(m.Options); };
+  const TMake views = [](TGlb &, TModels &m) { return ReadViewTablesPlan(m.Views); };
+  const TMake printer = [](TGlb &, TModels &m) { return ReadPrinterTablesPlan(m.Printer); };
+  const TMake aout = [](TGlb &, TModels &m) { return ReadAnalogOutputsPlan(m.AnalogOutputs); };
+  const TMake dataSet = [](TGlb &, TModels &m) { return ReadOnlineDataSetPlan(m.DataSet); };
+  const TMake fuel = [](TGlb &glb, TModels &m) { return ReadFuelPlan(glb, m.Fuel); };
   static const QList<TTransfer> transfers = {
-      {{}, plan([](TGlb &, TModels &m) { return ReadAdjustmentsPlan(m.Adjustments, m.Clock); })},
-      {ReadAll, plan([](TGlb &, TModels &m) { return SendAdjustmentsPlan(m.Adjustments, m.Clock); })},
-      {{}, plan([](TGlb &, TModels &m) { return ReadOptionsPlan(m.Options); })},
-      {ReadAll, plan([](TGlb &, TModels &m) { return SendOptionsPlan(m.Options); })},
-      {{}, plan([](TGlb &, TModels &m) { return ReadViewTablesPlan(m.Views); })},
-      {ReadAll, plan([](TGlb &, TModels &m) { return SendViewTablesPlan(m.Views); })},
-      {{}, plan([](TGlb &, TModels &m) { return ReadPrinterTablesPlan(m.Printer); })},
-      {ReadAll, plan([](TGlb &, TModels &m) { return SendPrinterTablesPlan(m.Printer); })},
-      {{}, plan([](TGlb &, TModels &) { return PrinterCheckPlan(); })},
-      {{}, plan([](TGlb &, TModels &m) { return ReadAnalogOutputsPlan(m.AnalogOutputs); })},
-      {ReadAll, plan([](TGlb &, TModels &m) { return SendAnalogOutputsPlan(m.AnalogOutputs); })},
-      {{}, plan([](TGlb &, TModels &m) { return ReadOnlineDataSetPlan(m.DataSet); })},
-      {ReadAll, plan([](TGlb &, TModels &m) { return SendOnlineDataSetPlan(m.DataSet); })},
-      {{}, plan([](TGlb &glb, TModels &m) { return ReadFuelPlan(glb, m.Fuel); })},
-      {ReadAll, [](TGlb &glb, TSimInstrument &, TModels &m) { RunOther(glb, [&] { SendFuelTable(glb, m.Fuel); }); }},
+      {{}, checked(adjustments)},
+      {own(adjustments), checked([](TGlb &, TModels &m) { return SendAdjustmentsPlan(m.Adjustments, m.Clock); })},
+      {{}, checked(options)},
+      {own(options), checked([](TGlb &, TModels &m) { return SendOptionsPlan(m.Options); })},
+      {{}, checked(views)},
+      {own(views), checked([](TGlb &, TModels &m) { return SendViewTablesPlan(m.Views); })},
+      {{}, checked(printer)},
+      {own(printer), checked([](TGlb &, TModels &m) { return SendPrinterTablesPlan(m.Printer); })},
+      {{}, checked([](TGlb &, TModels &) { return PrinterCheckPlan(); })},
+      {{}, checked(aout)},
+      {own(aout), checked([](TGlb &, TModels &m) { return SendAnalogOutputsPlan(m.AnalogOutputs); })},
+      {{}, checked(dataSet)},
+      {own(dataSet), checked([](TGlb &, TModels &m) { return SendOnlineDataSetPlan(m.DataSet); })},
+      {{}, checked(fuel)},
+      {own(fuel), [](TGlb &glb, TSimInstrument &, TModels &m) { RunOther(glb, [&] { SendFuelTable(glb, m.Fuel); }); }},
       {{},
        [](TGlb &glb, TSimInstrument &, TModels &) {
          RunOther(glb, [&] { ReadDirectory(glb, [](int) {}, [](int, const TDirEntry &) {}); });
