@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+struct TFileReport; // what a table file reader found (tables/table_file.h)
+
 // One table's contents behind a common face.
 class TTableData {
 public:
@@ -44,8 +46,9 @@ int InitializePlace(const QString &name);
 template <class M> struct TTableFunctions {
   std::function<TTransferResult(TGlb &, M &)> Read;
   std::function<TTransferResult(TGlb &, const M &)> Send;
-  std::function<bool(const QString &, M &)> ReadFile;
-  std::function<bool(const QString &, const M &)> WriteFile;
+  // The models' own file functions: a reader reports why it failed, a writer says why.
+  std::function<bool(const QString &, M &, TFileReport *)> ReadFile;
+  std::function<bool(const QString &, const M &, QString *)> WriteFile;
 };
 
 template <class M> class TTableDataOf : public TTableData {
@@ -58,8 +61,8 @@ public:
     return result;
   }
   TTransferResult Send(TGlb &glb) override { return f_.Send(glb, Model); }
-  bool ReadFile(const QString &path) override { return f_.ReadFile(path, Model); }
-  bool WriteFile(const QString &path) const override { return f_.WriteFile(path, Model); }
+  bool ReadFile(const QString &path) override { return f_.ReadFile(path, Model, nullptr); }
+  bool WriteFile(const QString &path) const override { return f_.WriteFile(path, Model, nullptr); }
 
   M Model {};
 

@@ -18,11 +18,11 @@ template <class M> std::function<std::unique_ptr<TTableData>()> Maker(TTableFunc
 
 // The options have no table file of their own; a backup keeps them as two values: the
 // serial number (number form) and the option fields as the instrument holds them.
-bool WriteOptionsFile(const QString &path, const TOptions &options) {
+bool WriteOptionsFile(const QString &path, const TOptions &options, QString *) {
   return WriteTableValues(path, {options.SerialNumber, EncodeOptionFields(options)});
 }
 
-bool ReadOptionsFile(const QString &path, TOptions &options) {
+bool ReadOptionsFile(const QString &path, TOptions &options, TFileReport *) {
   TTableFileReader reader;
   if (!reader.Open(path)) return false;
   const QByteArray serial = reader.NextValue();
