@@ -2,8 +2,8 @@
 // global options and the two subcommands of the link itself (probe, send).
 #include "cli/cli.h"
 #include "common/messages.h"
-#include "common/text_helpers.h"
 #include "common/program_error.h"
+#include "common/text_helpers.h"
 #include "link/command_set.h"
 #include "link/settings.h"
 #include <QFile>
