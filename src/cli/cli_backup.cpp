@@ -1,7 +1,6 @@
 // vantorctl backup DIR and vantorctl restore DIR [--yes] [--with-options]: the whole
 // instrument's configuration into a new backup folder and back.
 #include "cli/cli.h"
-#include "common/program_error.h"
 #include "tables/instrument_backup.h"
 
 namespace {
@@ -12,7 +11,7 @@ void PrintProgress(int n, int count, const TTableDeclaration &table) {
 }
 
 int Backup(TCliContext &c) {
-  if (c.Args.size() != 1 || c.Args[0].startsWith("--")) return CliUsageError("usage: vantorctl backup DIR");
+  if (c.Args.size() != 1 || c.Args[0].startsWith("--")) return CliUsageError(c);
   if (!CliOpenPort(c.Glb)) return CliFailure;
   const TBackupOutcome outcome = BackupInstrument(c.Glb, c.Args[0], PrintProgress);
   if (!outcome.Ok) return CliFail("Backup failed: " + outcome.Problem);
@@ -27,7 +26,7 @@ int Restore(TCliContext &c) {
   const bool yes = CliTakeFlag(args, "--yes");
   const bool withOptions = CliTakeFlag(args, "--with-options");
   if (args.size() != 1 || args[0].startsWith("--"))
-    return CliUsageError("usage: vantorctl restore DIR [--yes] [--with-options]");
+    return CliUsageError(c);
   // The backup is checked whole before the port is even opened.
   TInstrumentTables backup;
   if (const TBackupOutcome o = LoadBackup(args[0], backup); !o.Ok)
@@ -55,20 +54,12 @@ int Restore(TCliContext &c) {
   return CliSuccess;
 }
 
-int Guard(const std::function<int()> &run) {
-  try {
-    return run();
-  } catch (const ProgramError &e) {
-    return CliFail(e.Message());
-  }
-}
-
 TCliRegistration backupCommand({"backup",
                                 "DIR  reads every configuration table into the new backup folder DIR",
-                                [](TCliContext &c) { return Guard([&c] { return Backup(c); }); }});
+                                Backup});
 TCliRegistration
     restoreCommand({"restore",
                     "DIR [--yes] [--with-options]  shows what the backup in DIR changes; with --yes sends it "
                     "(the options only with --with-options; never the serial number)",
-                    [](TCliContext &c) { return Guard([&c] { return Restore(c); }); }});
+                    Restore});
 } // namespace

@@ -9,9 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-const QByteArray kUsage = "usage: vantorctl report FILE.dbf OUT.pdf [--customer TEXT] [--site TEXT] "
-                          "[--chart COLUMN,...] [--language en|de]";
-
 int Report(TCliContext &c) {
   QStringList args = c.Args;
   TReportCustomer customer;
@@ -19,13 +16,13 @@ int Report(TCliContext &c) {
   customer.Address = CliTakeOption(args, "--site");
   const QString chart = CliTakeOption(args, "--chart");
   const QString language = CliTakeOption(args, "--language", c.Glb.Settings.Language);
-  if (args.size() != 2 || args[0].startsWith("--") || args[1].startsWith("--")) return CliUsageError(kUsage);
+  if (args.size() != 2 || args[0].startsWith("--") || args[1].startsWith("--")) return CliUsageError(c);
   const QString lower = language.toLower();
   TReportLanguage lang = ReportLanguageOf(language);
   if (lower == "de") lang = TReportLanguage::German;
   else if (lower == "en") lang = TReportLanguage::English;
   if (QFileInfo(args[1]).suffix().compare("pdf", Qt::CaseInsensitive) != 0)
-    return CliUsageError("OUT must end in .pdf\n" + kUsage);
+    return CliUsageError(c, "OUT must end in .pdf");
 
   try {
     TDataTables tables;
@@ -39,7 +36,7 @@ int Report(TCliContext &c) {
     if (!available.contains("COUNT"))
       for (const QByteArray &column : columns)
         if (!available.contains(column))
-          return CliUsageError("--chart: the table has no column " + column + "\n" + kUsage);
+          return CliUsageError(c, "--chart: the table has no column " + column);
     const TReport report = BuildReport(table, ReadManifest(args[0]), customer, lang, columns);
     const QByteArray error = WriteReportPdf(report, args[1]);
     if (!error.isEmpty()) return CliFail(error);

@@ -4,7 +4,7 @@
 
 namespace {
 int Scan(TCliContext &c) {
-  if (!c.Args.isEmpty()) return CliUsageError("usage: vantorctl scan");
+  if (!c.Args.isEmpty()) return CliUsageError(c);
   bool found = false;
   ScanPorts(c.Glb, [&found](const TPortScanResult &result) {
     CliPrint(result.Line());

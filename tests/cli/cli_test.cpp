@@ -372,6 +372,18 @@ TEST_F(CliTest, EverySubcommandsFormsAndExitCodes) {
       {{"map"}, 2, "usage: vantorctl map FILE.map\n"},
       {{"map", "@/missing.map"}, 1, "not found"},
       {{"map", "@/fifo"}, 1, "Read error: fifo: is not a regular file (a pipe)\n"},
+      {{"backup", "@/bk"}, 0, ""},
+      {{"backup"}, 2, "usage: vantorctl backup DIR\n"},
+      {{"restore", "@/bk"}, 3, "nothing sent: add --yes to restore\n"},
+      {{"restore", "@/bk", "--yes"}, 0, ""},
+      {{"restore", "@/missing"}, 1, "Restore refused: "},
+      {{"restore", "@/bk", "--now"}, 2, "usage: vantorctl restore DIR [--yes] [--with-options]\n"},
+      {{"scan", "all"}, 2, "usage: vantorctl scan\n"},
+      {{"memory", "download", "1", "@/m.dbf"}, 0, ""},
+      {{"report", "@/m.dbf", "@/r.pdf"}, 0, ""},
+      {{"report", "@/m.dbf", "@/r.txt"}, 2, "OUT must end in .pdf\nusage: vantorctl report FILE.dbf OUT.pdf"},
+      {{"report", "@/missing.dbf", "@/r.pdf"}, 1, "missing.dbf"},
+      {{"report"}, 2, "usage: vantorctl report FILE.dbf OUT.pdf"},
   };
   std::set<QString> named;
   for (const auto &c : cases) {
