@@ -95,7 +95,7 @@ TShare Run(bool trend, int seconds) {
   return share;
 }
 
-// Median paint of the trend with this many samples per slot (16 slots).
+// Median paint of the trend with this many samples per slot (16 slots), as the widget times it.
 double TrendPaintMs(int samples) {
   TTrendHistory history;
   TSlotCodes codes;
@@ -116,7 +116,7 @@ double TrendPaintMs(int samples) {
   std::vector<double> ms;
   for (int i = 0; i < 31; ++i) {
     trend.SetData(&history, now, chosen, names, 0);
-    trend.repaint();
+    trend.grab(); // paints into a pixmap of the widget's size
     if (i > 0) ms.push_back(double(trend.LastPaintNs()) / 1e6); // the first builds caches
   }
   return Median(ms);
@@ -162,7 +162,7 @@ int main(int argc, char **argv) {
 
   const double one = TrendPaintMs(1);
   const double full = TrendPaintMs(TTrendHistory::kDefaultCapacity);
-  std::printf("trend redraw, 16 slots, 500 x 260 pixels, median of 30 paints:\n");
+  std::printf("trend redraw, 16 slots, 500 x 260 pixels, median of 30 paints (grab: painting included):\n");
   std::printf("  reference: 1 sample per slot        %6.2f ms\n", one);
   std::printf("  10 minutes per slot                 %6.2f ms, ratio %.1f (goal < 3 ms)\n", full, full / one);
   return 0;

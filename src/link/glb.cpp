@@ -10,9 +10,13 @@
 #include <QThread>
 
 Q_LOGGING_CATEGORY(lcLink, "vantor.link")
+// Totals for benchmarks: silent unless asked for (vantorctl -v turns every "vantor." on).
+Q_LOGGING_CATEGORY(lcLinkTotals, "vantor.link.totals", QtInfoMsg)
 
 namespace {
 TGlb *gInstance = nullptr;
+// The link whose WaitPass runs the event loop at the moment (innermost), in this thread.
+thread_local const TGlb *tWaiting = nullptr;
 constexpr uint8_t kCRByte = 13;
 } // namespace
 
@@ -29,7 +33,7 @@ TGlb::TGlb(QObject *parent) : QObject(parent) {
 TGlb::~TGlb() {
   // What crossed the line and how long the waits the protocol demands took (benchmarks
   // read it with the link's debug output turned on).
-  qCDebug(lcLink, "link totals: %lld bytes sent, %lld bytes received, %lld ms in drain waits",
+  qCDebug(lcLinkTotals, "link totals: %lld bytes sent, %lld bytes received, %lld ms in drain waits",
           Serial.BytesOut(), Serial.BytesIn(), drainNs_ / 1'000'000);
   delete notifier_;
   Serial.Close();
@@ -87,6 +91,12 @@ void TGlb::UpdateNotifier() {
   if (Serial.IsOpen()) {
     notifier_ = new QSocketNotifier(Serial.Handle(), QSocketNotifier::Read, this);
     notifier_->setEnabled(false);
+    // Armed by a wait, the notifier stays armed from one wait to the next: each arming and
+    // disarming wakes the event loop once more (two extra turns per exchange). Bytes that come
+    // while no wait of ours runs the event loop disarm it, so they cannot keep the loop busy.
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+      if (tWaiting != this && notifier_) notifier_->setEnabled(false);
+    });
   }
 }
 
@@ -104,13 +114,17 @@ void TGlb::WaitPass() {
   if (Serial.HasPending()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   } else {
-    // Sleep until a byte, a tick or user input. The notifier is armed only while waiting:
-    // bytes nobody waits for must not keep the event loop busy, and a hung-up line would
-    // report readiness forever. Armed, it ends the sleep at once when bytes are waiting.
-    QSocketNotifier *armed = notifier_ && !Serial.LineLost() ? notifier_ : nullptr;
-    if (armed) armed->setEnabled(true);
+    // Sleep until a byte, a tick or user input. Armed, the notifier ends the sleep at once
+    // when bytes are waiting; a hung-up line would report readiness forever, so it is not
+    // armed then.
+    if (notifier_) {
+      const bool arm = !Serial.LineLost();
+      if (notifier_->isEnabled() != arm) notifier_->setEnabled(arm);
+    }
+    const TGlb *outer = tWaiting;
+    tWaiting = this;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (armed && armed == notifier_) armed->setEnabled(false);
+    tWaiting = outer;
   }
   eventsRan_.start();
 }

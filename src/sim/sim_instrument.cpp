@@ -67,7 +67,12 @@ TSimInstrument::~TSimInstrument() {
     // Home again before the thread ends, so the instrument's timers and notifiers are
     // stopped and deleted in the thread they belong to.
     QThread *home = home_.thread();
-    RunInSimThread([this, home] { moveToThread(home); });
+    RunInSimThread([this, home] {
+      // A running timer that changes threads leaves a note for its new thread, which would
+      // never be read here: stopped first, the timers move without one.
+      for (QTimer *timer : findChildren<QTimer *>()) timer->stop();
+      moveToThread(home);
+    });
     thread_.quit();
     thread_.wait();
   }

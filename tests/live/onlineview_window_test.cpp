@@ -130,7 +130,10 @@ TEST_F(Onlineview, ATransferOfAnotherWindowKeepsItsAnswersAndItsServiceExchange)
 
 TEST_F(Onlineview, ASilentInstrumentStaysAtNoDataWhileTheLampIsLit) {
   sim->SetSilent(true);
-  TSimLive::Of(*sim)->SetOnlinePeriod(1000000);
+  TSimLive::Of(*sim)->SetOnlinePeriod(1000000); // one names line now, then nothing
+  // What the output sent since the activation is taken; silence brings it back to "No data".
+  ASSERT_TRUE(PollUntil([] { return Window()->Model().LinkState() == 2; }));
+  ASSERT_TRUE(PollUntil([] { return Window()->Model().LinkState() == 0; }));
   sim->Inject("\r"); // one empty line, then silence: back to "No data" after 30 ticks
   ASSERT_TRUE(PollUntil([] { return Window()->Model().LinkState() == 1; }));
   for (int tick = 1; tick < 30; ++tick) Window()->Timer1Timer();
