@@ -75,6 +75,8 @@ public:
   void SilenceCommand(const QByteArray &prefix) { silentPrefixes_.insert(prefix); }
   void UnsilenceAll() { silentPrefixes_.clear(); }
   void SetAnswerDelay(int milliseconds) { delayMs_ = milliseconds; }
+  // Answers to commands starting with this text wait this much longer (a slow command).
+  void DelayCommand(const QByteArray &prefix, int milliseconds) { commandDelays_[prefix] = milliseconds; }
   // 0: bytes as fast as the pseudo-terminal takes them; else 10 bits per byte at baud.
   void SetBaudPacing(int baud) { paceBaud_ = baud; }
   // Each answer is written in two pieces, the second after this many milliseconds.
@@ -136,6 +138,7 @@ private:
   bool silent_ = false;
   QSet<QByteArray> silentPrefixes_;
   int delayMs_ = 0;
+  QMap<QByteArray, int> commandDelays_;
   int paceBaud_ = 0;
   int splitGapMs_ = 0;
   QByteArray noise_;
