@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/text_helpers.h"
 #include "link/command_set.h"
+#include "tables/table_transfer.h"
 #include <QFile>
 #include <QLoggingCategory>
 #include <algorithm>
@@ -11,6 +12,7 @@
 namespace {
 FILE *gOut = nullptr;
 FILE *gErr = nullptr;
+QString gDevice; // the --device of this run: messages name it rather than a port number
 FILE *OutStream() { return gOut ? gOut : stdout; }
 FILE *ErrStream() { return gErr ? gErr : stderr; }
 
@@ -56,17 +58,26 @@ QByteArray CliWriteError(const QString &path, const QString &cause) {
   return FileError("Write error", path, cause);
 }
 
+QByteArray CliPortName(const TGlb &glb) {
+  if (!gDevice.isEmpty()) return QFile::encodeName(gDevice);
+  return "COM" + QByteArray::number(glb.Settings.PortNumber) + " (" + glb.Serial.DevicePath().toLocal8Bit() + ")";
+}
+
+QByteArray CliLinkProblem(const TGlb &glb) {
+  const QByteArray problem = LinkProblem(glb);
+  return glb.LoginRefused() ? problem + " (" + Cmd::kServiceLogin + ")" : problem;
+}
+
 bool CliOpenPort(TGlb &glb) {
   const int port = glb.Settings.PortNumber;
-  if (port < 1 || port > 99) {
+  if (gDevice.isEmpty() && (port < 1 || port > 99)) {
     CliFail("Cannot open COM" + QByteArray::number(port) + ": there are ports COM1 to COM99 only");
     return false;
   }
   glb.OpenPort();
   if (glb.Serial.IsOpen()) return true;
   const QByteArray reason = glb.Serial.LastOpenError() ? glb.Serial.OpenErrorText() : "not a serial device";
-  CliFail("Cannot open COM" + QByteArray::number(port) + " (" + glb.Serial.DevicePath().toLocal8Bit() +
-          "): " + reason);
+  CliFail("Cannot open " + CliPortName(glb) + ": " + reason);
   return false;
 }
 
@@ -108,12 +119,13 @@ int Probe(TCliContext &c) {
   if (!c.Args.isEmpty()) return CliUsageError("usage: vantorctl probe");
   const int port = c.Glb.Settings.PortNumber;
   if (c.Glb.ProbeInstrument(port)) {
-    CliPrint(StrError(31) + " COM " + QByteArray::number(port) + ": " + TrimSpaces(c.Glb.LastAnswer));
+    const QByteArray where = gDevice.isEmpty() ? " COM " + QByteArray::number(port) : " " + CliPortName(c.Glb);
+    CliPrint(StrError(31) + where + ": " + TrimSpaces(c.Glb.LastAnswer));
     return CliSuccess;
   }
   if (c.Glb.Serial.LastOpenError() != 0)
-    return CliFail(TrimSpaces(StrError(32)) + ": cannot open COM" + QByteArray::number(port) + " (" +
-                   c.Glb.Serial.DevicePath().toLocal8Bit() + "): " + c.Glb.Serial.OpenErrorText());
+    return CliFail(TrimSpaces(StrError(32)) + ": cannot open " + CliPortName(c.Glb) + ": " +
+                   c.Glb.Serial.OpenErrorText());
   return CliFail(StrError(32));
 }
 
@@ -125,7 +137,7 @@ int Send(TCliContext &c) {
   c.Glb.ErrorText.clear();
   c.Glb.SendCommand(Cmd::Line(c.Args[0].toLatin1()));
   c.Glb.ReadAnswer();
-  if (!c.Glb.ErrorText.isEmpty()) return CliFail(c.Glb.ErrorText);
+  if (!c.Glb.ErrorText.isEmpty()) return CliFail(CliLinkProblem(c.Glb));
   CliPrint(c.Glb.LastAnswer);
   return CliSuccess;
 }
@@ -166,6 +178,9 @@ int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare) {
   if (!command) return Usage();
 
   TGlb glb;
+  // Without an answered login nothing is read or written (a late answer to it would be
+  // taken for the next command's).
+  glb.LoginDecides = true;
   LoadSettings(glb.Settings);
   if (portGiven) glb.Settings.PortNumber = portNumber;
   int overridden = 0;
@@ -178,7 +193,9 @@ int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare) {
   }
   if (prepare) prepare(glb);
   TCliContext context {glb, args};
+  gDevice = deviceGiven ? device : QString();
   const int result = command->Run(context);
+  gDevice.clear();
   if (overridden) SetPortOverride(overridden, {});
   return result;
 }
