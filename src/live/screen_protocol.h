@@ -19,9 +19,11 @@ inline constexpr int kSpeedFastBaud = 115200;
 inline constexpr int kSpeedNormalBaud = 9600;
 inline constexpr char kLinkCheck[] = "R000"; // tests the link after a speed change
 
-// A row answer: thirty display bytes, each three decimal characters ("000" .. "255").
+// A row answer: one to thirty display bytes, each three decimal characters ("000" ..
+// "255"); the bytes a short answer leaves out are light.
 inline bool IsRowAnswer(QByteArrayView answer) {
-  return IsFixedFields(answer, kRowBytes, kFieldWidth,
+  return !answer.isEmpty() && answer.size() % kFieldWidth == 0 && answer.size() <= kRowText &&
+         IsFixedFields(answer, int(answer.size() / kFieldWidth), kFieldWidth,
                        [](QByteArrayView f) { return IsDigits(f, kFieldWidth) && f.toInt() <= 255; });
 }
 

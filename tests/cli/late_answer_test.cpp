@@ -16,11 +16,12 @@
 #include <memory>
 
 namespace {
-constexpr int kTickMs = 10;
-constexpr int kTimeOutMs = 20 * kTickMs; // an answer line's 20 ticks
 // A loaded machine stretches the link's ticks (a tick that comes late is not made up), never
-// the simulator's delays: the late answers are late by a wide margin.
-constexpr int kUnderMs = kTimeOutMs / 2;
+// the simulator's delays: ticks long enough for the stretch to stay small, and late answers
+// late by a wide margin.
+constexpr int kTickMs = 25;
+constexpr int kTimeOutMs = 20 * kTickMs; // an answer line's 20 ticks
+constexpr int kUnderMs = kTimeOutMs * 2 / 5;
 constexpr int kOverMs = kTimeOutMs * 3;
 const QByteArray kOld = "the file as it was\r\n";
 

@@ -285,13 +285,16 @@ TEST(GlbStalledLineTest, AStalledWriteWaitsInTheEventLoopAndTimesOut) {
 // --- Late answers ------------------------------------------------------------------
 
 TEST_F(GlbTest, ALateAnswerIsDroppedNotTakenForTheNextCommands) {
-  // The answer line's time-out is 20 ticks; these come 28 ticks after the command.
+  // The answer line's time-out is 20 ticks; these come 28 ticks after the command. Longer
+  // ticks: a loaded machine stretches ticks, not the simulator's delays.
+  constexpr int tick = 20;
+  glb->SetTickPeriod(tick);
   const struct {
     const char *name;
     std::function<void(TSimInstrument &)> fault;
   } cases[] = {
-      {"the whole answer late", [](TSimInstrument &s) { s.DelayCommand("HFAYNUZ795", 28 * kTickMs); }},
-      {"its second half late", [](TSimInstrument &s) { s.SetSplitAnswers(28 * kTickMs); }},
+      {"the whole answer late", [](TSimInstrument &s) { s.DelayCommand("HFAYNUZ795", 28 * tick); }},
+      {"its second half late", [](TSimInstrument &s) { s.SetSplitAnswers(28 * tick); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,7 +45,10 @@ TEST(AnswerShapes, FuelCountAndRecord) {
 // The windows ignore the login's answer: a late one is dropped and the reads that follow
 // get their own answers.
 TEST_F(TransferPlan, ALateLoginLeavesTheWindowsReadsInStep) {
-  sim->DelayCommand("HFAYNUZ795", 28 * kTickMs);
+  // Longer ticks: a loaded machine stretches ticks, not the simulator's delays.
+  constexpr int tick = 20;
+  glb->SetTickPeriod(tick);
+  sim->DelayCommand("HFAYNUZ795", 28 * tick);
   TOnlinePositions positions = EmptyOnlinePositions();
   TTransferPlan plan = ReadOnlineDataSetPlan(positions);
   const TTransferResult result = RunPlan(*glb, plan);
