@@ -6,6 +6,7 @@
 #include "common/text_helpers.h"
 #include "link/command_set.h"
 #include "link/settings.h"
+#include "link/transfer_plan.h"
 #include <QFile>
 #include <QLoggingCategory>
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 FILE *gOut = nullptr;
 FILE *gErr = nullptr;
 bool gPrintToErr = false;
+QString gDevice; // the --device of this run: messages name it rather than a port number
 FILE *ErrStream() { return gErr ? gErr : stderr; }
 FILE *OutStream() { return gPrintToErr ? ErrStream() : gOut ? gOut : stdout; }
 
@@ -78,17 +80,26 @@ QByteArray CliWriteError(const QString &path, const QString &cause) {
   return FileError("Write error", path, cause);
 }
 
+QByteArray CliPortName(const TGlb &glb) {
+  if (!gDevice.isEmpty()) return QFile::encodeName(gDevice);
+  return "COM" + QByteArray::number(glb.Settings.PortNumber) + " (" + glb.Serial.DevicePath().toLocal8Bit() + ")";
+}
+
+QByteArray CliLinkProblem(const TGlb &glb) {
+  const QByteArray problem = LinkProblem(glb);
+  return glb.LoginRefused() ? problem + " (" + Cmd::kServiceLogin + ")" : problem;
+}
+
 bool CliOpenPort(TGlb &glb) {
   const int port = glb.Settings.PortNumber;
-  if (port < 1 || port > 99) {
+  if (gDevice.isEmpty() && (port < 1 || port > 99)) {
     CliFail("Cannot open COM" + QByteArray::number(port) + ": there are ports COM1 to COM99 only");
     return false;
   }
   glb.OpenPort();
   if (glb.Serial.IsOpen()) return true;
   const QByteArray reason = glb.Serial.LastOpenError() ? glb.Serial.OpenErrorText() : "not a serial device";
-  CliFail("Cannot open COM" + QByteArray::number(port) + " (" + glb.Serial.DevicePath().toLocal8Bit() +
-          "): " + reason);
+  CliFail("Cannot open " + CliPortName(glb) + ": " + reason);
   return false;
 }
 
@@ -131,12 +142,13 @@ int Probe(TCliContext &c) {
   if (!c.Args.isEmpty()) return CliUsageError(c);
   const int port = c.Glb.Settings.PortNumber;
   if (c.Glb.ProbeInstrument(port)) {
-    CliPrint(StrError(31) + " COM " + QByteArray::number(port) + ": " + TrimSpaces(c.Glb.LastAnswer));
+    const QByteArray where = gDevice.isEmpty() ? " COM " + QByteArray::number(port) : " " + CliPortName(c.Glb);
+    CliPrint(StrError(31) + where + ": " + TrimSpaces(c.Glb.LastAnswer));
     return CliSuccess;
   }
   if (c.Glb.Serial.LastOpenError() != 0)
-    return CliFail(TrimSpaces(StrError(32)) + ": cannot open COM" + QByteArray::number(port) + " (" +
-                   c.Glb.Serial.DevicePath().toLocal8Bit() + "): " + c.Glb.Serial.OpenErrorText());
+    return CliFail(TrimSpaces(StrError(32)) + ": cannot open " + CliPortName(c.Glb) + ": " +
+                   c.Glb.Serial.OpenErrorText());
   return CliFail(StrError(32));
 }
 
@@ -148,7 +160,7 @@ int Send(TCliContext &c) {
   c.Glb.ErrorText.clear();
   c.Glb.SendCommand(Cmd::Line(c.Args[0].toLatin1()));
   c.Glb.ReadAnswer();
-  if (!c.Glb.ErrorText.isEmpty()) return CliFail(c.Glb.ErrorText);
+  if (!c.Glb.ErrorText.isEmpty()) return CliFail(CliLinkProblem(c.Glb));
   CliPrint(c.Glb.LastAnswer);
   return CliSuccess;
 }
@@ -198,6 +210,9 @@ int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare) {
     return CliFail("Settings file " + problem.toLocal8Bit());
 
   TGlb glb;
+  // Without an answered login nothing is read or written (a late answer to it would be
+  // taken for the next command's).
+  glb.LoginDecides = true;
   LoadSettings(glb.Settings);
   if (portGiven) glb.Settings.PortNumber = portNumber;
   int overridden = 0;
@@ -210,12 +225,14 @@ int CliMain(QStringList args, const std::function<void(TGlb &)> &prepare) {
   }
   if (prepare) prepare(glb);
   TCliContext context {glb, args, command};
+  gDevice = deviceGiven ? device : QString();
   int result = CliFailure;
   try {
     result = command->Run(context);
   } catch (const ProgramError &e) {
     result = CliFail(e.Message());
   }
+  gDevice.clear();
   if (overridden) SetPortOverride(overridden, {});
   return result;
 }

@@ -56,6 +56,10 @@ void CliWriteOut(const QByteArray &bytes);
 // "Read error: /tmp/a.atb: is a directory" (an empty cause is left out).
 QByteArray CliReadError(const QString &path, const QString &cause);
 QByteArray CliWriteError(const QString &path, const QString &cause);
+// The port as messages name it: the --device path of this run, else "COM3 (/dev/ttyS2)".
+QByteArray CliPortName(const TGlb &glb);
+// What failed on the link, naming the service login when it went unanswered.
+QByteArray CliLinkProblem(const TGlb &glb);
 // Opens the configured port; fails with a message (the reason, the holder of a lock, the
 // dialout hint) when it cannot be opened.
 bool CliOpenPort(TGlb &glb);

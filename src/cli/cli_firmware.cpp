@@ -24,6 +24,8 @@ int Upload(TCliContext &c) {
     if (const TUploadFiles files = PrepareUpload(hexPath, {}); !files.Error.isEmpty())
       return CliFail(files.Error);
     if (!CliOpenPort(c.Glb)) return 1;
+    // The bootloader exchange answers for itself; the login before "W901" decides nothing.
+    c.Glb.LoginDecides = false;
     // The log goes to stdout as it comes; the message that ends a failed upload only to
     // stderr, once.
     QByteArray failure;

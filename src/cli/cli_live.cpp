@@ -36,13 +36,12 @@ int ScreenCommand(TCliContext &c) {
   if (!CliOpenPort(c.Glb)) return 1;
   TScreenDump dump;
   c.Glb.ErrorText.clear();
-  if (ReadScreen(c.Glb, false, dump) != TTransferOutcome::Done)
-    return CliFail(c.Glb.ErrorText.isEmpty() ? StrError(18) : c.Glb.ErrorText);
+  if (ReadScreen(c.Glb, false, dump) != TTransferOutcome::Done) return CliFail(CliLinkProblem(c.Glb));
   // Only a complete picture is written, and an earlier file stays until it is replaced.
   QByteArray png;
   QBuffer buffer(&png);
   if (!buffer.open(QIODevice::WriteOnly) || !ScreenPicture(dump).save(&buffer, "PNG"))
-    return CliFail(StrError(16) + ": " + path.toLocal8Bit());
+    return CliFail(TrimSpaces(StrError(16)) + ": " + path.toLocal8Bit());
   return CliTable::Keep(path, png);
 }
 

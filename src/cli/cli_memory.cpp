@@ -23,9 +23,7 @@ QByteArray KindWord(int kind) {
   return "kind " + QByteArray::number(kind);
 }
 
-QByteArray NoAnswerText(const TGlb &glb) {
-  return glb.ErrorText.isEmpty() ? StrError(Err::NoAnswer) : glb.ErrorText;
-}
+QByteArray NoAnswerText(const TGlb &glb) { return CliLinkProblem(glb); }
 
 int List(TGlb &glb) {
   int listed = -1;

@@ -68,6 +68,7 @@ enum : int {
   NotActive = 7,
   LinesLoaded = 8,
   LinesSent = 9,
+  LineLost = 10,
 };
 }
 namespace Quest {

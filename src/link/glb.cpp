@@ -172,7 +172,26 @@ bool TGlb::WaitSendBufferEmpty(int ticks) {
   return ok;
 }
 
+void TGlb::DropLateAnswer() {
+  if (!answerOwed_) return;
+  const qint64 periodMs = timer_.interval();
+  const qint64 leftMs = kLateAnswerTicks * periodMs - owedSince_.elapsed();
+  // Past the wait, what is already here still came before this command: drop it.
+  TickCounter = leftMs > 0 ? int((leftMs + periodMs - 1) / periodMs) : 0;
+  do {
+    while (answerOwed_ && Serial.DataAvailable()) {
+      LightRx();
+      Dropped(Serial.ReadChar());
+    }
+    if (!answerOwed_ || TickCounter == 0 || Abort || LineGone()) break;
+    WaitPass();
+  } while (true);
+  answerOwed_ = false;
+}
+
 void TGlb::SendCommand(const QByteArray &text) {
+  if (loginRefused_) return;
+  DropLateAnswer();
   // An answer that came after our last command shows that the line moves: the driver's
   // transmit queue need not be asked again (one system call less per exchange). Bytes
   // still queued would only go out in order before the new ones.
@@ -229,6 +248,12 @@ uint8_t TGlb::ReadByte() {
 
 QByteArray TGlb::ReadAnswer() {
   if (Abort) return LastAnswer;
+  if (loginRefused_) {
+    TickCounter = 0;
+    answeredSinceSend_ = false;
+    LastAnswer.clear();
+    return {};
+  }
   TickCounter = 20;
   QByteArray line;
   bool complete = false;
@@ -248,6 +273,12 @@ QByteArray TGlb::ReadAnswer() {
   else if (complete)
     Log(line);
   if (complete) answeredSinceSend_ = true;
+  // A read that ended without its line (time-out, stop) leaves an answer owed, unless the
+  // line hung up.
+  if (!complete && !Serial.LineLost()) {
+    answerOwed_ = true;
+    owedSince_.start();
+  }
   LastAnswer = line;
   return line;
 }
@@ -265,7 +296,7 @@ void TGlb::Drain() {
   do {
     WaitPass();
     if (Serial.DataAvailable()) {
-      Serial.ReadChar();
+      Dropped(Serial.ReadChar());
       LightRx();
     }
   } while (TickCounter > 0);
@@ -275,7 +306,7 @@ void TGlb::FlushInput() {
   TickCounter = 1;
   do {
     WaitPass();
-    while (Serial.DataAvailable()) Serial.ReadChar();
+    while (Serial.DataAvailable()) Dropped(Serial.ReadChar());
   } while (TickCounter > 0);
 }
 
@@ -307,11 +338,14 @@ bool TGlb::ReadLine(int ticks) {
   return complete;
 }
 
-void TGlb::ServiceLogin() {
+bool TGlb::ServiceLogin() {
   Drain();
   SendCommand(Cmd::Line(Cmd::kServiceLogin));
   ReadAnswer();
+  const bool answered = answeredSinceSend_ && !Abort;
+  if (LoginDecides && !answered && !Abort) loginRefused_ = true;
   Drain();
+  return answered;
 }
 
 bool TGlb::ProbeInstrument(int port) {

@@ -38,6 +38,10 @@ public:
   // Only the stop requests below write it, BeginTransfer clears it (every transfer starts
   // afresh), and each asker withdraws only its own request.
   bool Abort = false;
+  // The command line: an unanswered service login ends the exchange before anything else
+  // is read or written. The link then sends nothing more and every read fails at once.
+  bool LoginDecides = false;
+  bool LoginRefused() const { return loginRefused_; }
   bool Busy = false;
   bool RxLit = false;
   bool TxLit = false;
@@ -57,7 +61,8 @@ public:
   void Drain();
   void FlushInput();
   bool ReadLine(int ticks);
-  void ServiceLogin();
+  // True when the login's answer came in time.
+  bool ServiceLogin();
   bool ProbeInstrument(int port);
   void BeginTransfer(const QByteArray &caption, int steps);
   void EndTransfer();
@@ -97,6 +102,11 @@ public:
   // cannot grow without bound).
   static constexpr int kMaxLine = 65536;
 
+  // An answer that timed out may still come. The next command waits for it (up to this
+  // many ticks after the time-out: an answer as late again as its own time-out) and drops
+  // it, so it is never read as that command's answer.
+  static constexpr int kLateAnswerTicks = 20;
+
 signals:
   void CaptionChanged(const QByteArray &caption);
   void GaugeChanged(bool visible, int maximum, int position);
@@ -112,6 +122,12 @@ private:
   void UpdateNotifier();
   // The line hung up and nothing it sent before is left to read: reads fail at once.
   bool LineGone();
+  // Drops the late answer of a command whose read timed out (see kLateAnswerTicks).
+  void DropLateAnswer();
+  // A byte taken and thrown away: a CR ends an owed answer.
+  void Dropped(uint8_t byte) {
+    if (byte == 13) answerOwed_ = false;
+  }
 
   QTimer timer_;
   QTimer sendWait_;         // wakes the transmit-queue wait
@@ -122,8 +138,11 @@ private:
   int gaugePos_ = 0;
   bool gaugeVisible_ = false;
   unsigned stopSources_ = 0;
-  bool answeredSinceSend_ = false;
-  qint64 drainNs_ = 0; // time spent in Drain, the waits the protocol demands // a whole answer line came after the last SendCommand
+  bool answeredSinceSend_ = false; // a whole answer line came after the last SendCommand
+  qint64 drainNs_ = 0;             // time spent in Drain, the waits the protocol demands
+  bool answerOwed_ = false;        // a read timed out and its answer has not come yet
+  QElapsedTimer owedSince_;        // when that read timed out
+  bool loginRefused_ = false;      // LoginDecides and the login went unanswered
   static constexpr int kSendWaitTicks = 10;
 };
 

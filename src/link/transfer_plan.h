@@ -5,6 +5,7 @@
 // runner, RunPlan, does the bracket, the service login, the gauge, Abort and the ending,
 // so every table behaves the same on the wire; the tables differ only in their plans.
 #include "link/glb.h"
+#include "tables/answer_shapes.h"
 #include <QByteArrayList>
 #include <QList>
 #include <functional>
@@ -18,7 +19,8 @@ enum class TTransferOutcome {
 };
 
 struct TTransferBlock {
-  QByteArray Command;   // without CR
+  QByteArray Command;   // without CR; empty: the block only advances the gauge
+  QByteArray Name;      // how Missing names the command (empty: the command itself)
   bool Decisive = true; // a missing answer ends the transfer
   bool Step = true;     // the gauge advances before it (closing writes of a page do not)
   // The shape the answer must have; an answer that came in another shape is never applied
@@ -48,6 +50,14 @@ struct TTransferPlan {
   QList<TTransferBlock> Blocks;
   bool StepPerBlock = true;   // the gauge advances before each block
   bool EndExchange = false;   // "W904" after the last block, no answer read
+  // A missing answer of any block ends the blocks; a block that is not decisive is listed
+  // in Missing and the closing blocks still follow.
+  bool EveryAnswerDecides = false;
+  // Blocks that run after the others however they ended, also after a missing answer, but
+  // not when the transfer was stopped, the login decided against it or an answer came in
+  // another shape; given how many commands of the blocks went out (the unanswered one
+  // counted) and whether an answer was missing. "W904" follows them.
+  std::function<QList<TTransferBlock>(int sent, bool missing)> Closing;
   bool LoginDecisive = false; // a failed service login ends the transfer (LoginFailed)
   TMissingTest Missing = TMissingTest::TickCounter;
   // Runs right after the service login succeeded (before the first block).
@@ -70,21 +80,26 @@ struct TTransferResult {
   QByteArray Problem(const TGlb &glb) const;
 };
 
+// "Error in Data! R142: \"#~   0...\"": an answer came in another shape than its command's.
+QByteArray WrongAnswerText(const QByteArray &command, const QByteArray &answer);
+// What failed on the link, without padding blanks: "Line lost" once the line hung up,
+// else ErrorText ("No answer from Instrument" when it is empty).
+QByteArray LinkProblem(const TGlb &glb);
+
 // Runs a plan; blocks' Follow may add blocks to it while it runs.
 TTransferResult RunPlan(TGlb &glb, TTransferPlan &plan);
 
 // A block that reads a parameter and applies its answer.
 TTransferBlock ReadBlock(const QByteArray &command, std::function<void(const QByteArray &)> apply,
                          bool decisive = true);
-// A block that writes and does not look at the answer.
+// A block that writes; the instrument acknowledges a write it took with "OK".
 TTransferBlock WriteBlock(const QByteArray &command, bool decisive = false);
+// A block that sends nothing and only advances the gauge.
+TTransferBlock GaugeBlock();
 
-// Answer shapes.
-bool IsDigits(const QByteArray &answer, int count);
-bool IsHexDigits(const QByteArray &answer, int count);
-
-// Drain, ServiceLogin, Drain: opens the service exchange of a transfer.
-void OpenServiceExchange(TGlb &glb);
+// Drain, ServiceLogin, Drain: opens the service exchange of a transfer. False when the
+// login went unanswered (with LoginDecides set nothing more goes out then).
+bool OpenServiceExchange(TGlb &glb);
 // One block: sends the command (CR added) and reads its answer line.
 QByteArray Exchange(TGlb &glb, const QByteArray &command);
 // The answer just read did not come within its time-out.

@@ -49,7 +49,8 @@ TTransferOutcome ReadScreen(TGlb &glb, bool fast, TScreenDump &dump,
   TTransferOutcome outcome = TTransferOutcome::Done;
   {
     glb.Drain();
-    glb.ServiceLogin();
+    const bool answered = glb.ServiceLogin();
+    if (glb.LoginDecides && !answered) return TTransferOutcome::LoginFailed;
     TScreenSpeed speed(glb, fast);
     if (!speed.Ok()) {
       outcome = TTransferOutcome::NoAnswer;
@@ -62,6 +63,12 @@ TTransferOutcome ReadScreen(TGlb &glb, bool fast, TScreenDump &dump,
         const QByteArray answer = Exchange(glb, Screen::ReadRowCommand(row));
         if (AnswerMissing(glb) || glb.Abort) {
           outcome = TTransferOutcome::NoAnswer;
+          break;
+        }
+        // A row of another shape would paint noise: the line is out of step.
+        if (!Screen::IsRowAnswer(answer)) {
+          glb.ErrorText = WrongAnswerText(Screen::ReadRowCommand(row), answer);
+          outcome = TTransferOutcome::WrongAnswer;
           break;
         }
         dump.SetRow(row, DecodeScreenRow(answer));

@@ -49,6 +49,8 @@ private:
 // Reads the display: Drain, ServiceLogin, (the fast speed), then "R951" + row for the 64
 // rows. The copy is cleared first; each row is stored and reported to onRow as it arrives.
 // NoAnswer when "R000" or a row went unanswered (ErrorText says so) or the reading was
-// stopped (Abort); the rows read before stay in the copy.
+// stopped (Abort); WrongAnswer when a row came in another shape (ErrorText names it);
+// LoginFailed when the link's LoginDecides and the login went unanswered (nothing else is
+// sent then). The rows read before stay in the copy.
 TTransferOutcome ReadScreen(TGlb &glb, bool fast, TScreenDump &dump,
                             const std::function<void(int row)> &onRow = {});

@@ -4,6 +4,7 @@
 // "R951" + two-digit row answers 30 fields of three decimal characters, one per byte.
 // Shared by the screen dump and the simulated instrument.
 #include "common/text_helpers.h"
+#include "tables/answer_shapes.h"
 #include <QByteArray>
 
 namespace Screen {
@@ -17,6 +18,14 @@ inline constexpr int kReadRow = 951;
 inline constexpr int kSpeedFastBaud = 115200;
 inline constexpr int kSpeedNormalBaud = 9600;
 inline constexpr char kLinkCheck[] = "R000"; // tests the link after a speed change
+
+// A row answer: one to thirty display bytes, each three decimal characters ("000" ..
+// "255"); the bytes a short answer leaves out are light.
+inline bool IsRowAnswer(QByteArrayView answer) {
+  return !answer.isEmpty() && answer.size() % kFieldWidth == 0 && answer.size() <= kRowText &&
+         IsFixedFields(answer, int(answer.size() / kFieldWidth), kFieldWidth,
+                       [](QByteArrayView f) { return IsDigits(f, kFieldWidth) && f.toInt() <= 255; });
+}
 
 // "R951" + the row with two digits ("00" .. "63").
 inline QByteArray ReadRowCommand(int row) {

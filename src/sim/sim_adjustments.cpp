@@ -7,13 +7,6 @@
 using namespace AdjustmentsWire;
 
 namespace {
-bool IsDecimal(const QByteArray &text, int digits) {
-  if (text.size() != digits) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // The wall-clock fields as a count of seconds, whatever the time zone does to them.
 qint64 WallSeconds(const QDateTime &t) { return QDateTime(t.date(), t.time(), Qt::UTC).toSecsSinceEpoch(); }
 } // namespace
@@ -36,13 +29,13 @@ void RegisterAdjustmentHandlers(TSimInstrument &sim) {
   });
   sim.AddServiceHandler(Cmd::Write(kClock, {}), [&sim, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
-    if (!IsDecimal(data, kClockDigits)) return refused;
+    if (!IsDigits(data, kClockDigits)) return refused;
     const QDate date(2000 + data.mid(0, 2).toInt(), data.mid(2, 2).toInt(), data.mid(4, 2).toInt());
     const QTime time(data.mid(6, 2).toInt(), data.mid(8, 2).toInt(), data.mid(10, 2).toInt());
     if (!date.isValid() || !time.isValid()) return refused;
     const QDateTime written(date, time);
     sim.State.ClockOffsetSecs = WallSeconds(written) - WallSeconds(Now());
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
 
   // Plain numbers: the instrument keeps the value, not the text ("050" reads back as 50).
@@ -57,24 +50,24 @@ void RegisterAdjustmentHandlers(TSimInstrument &sim) {
     sim.AddServiceHandler(Cmd::Write(n.parameter, {}),
                           [&state, refused, n](const QByteArray &command) -> TAnswer {
                             const QByteArray data = command.mid(4);
-                            if (!IsDecimal(data, n.digits)) return refused;
+                            if (!IsDigits(data, n.digits)) return refused;
                             state.Parameters[n.parameter] = QByteArray::number(data.toInt());
-                            return QByteArray("OK");
+                            return QByteArray(kAcknowledgement);
                           });
 
   // Flag word: five digits of mask, five of word; only the bits in the mask change.
   sim.AddServiceHandler(Cmd::Write(kFlags, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
-    if (!IsDecimal(data, kFlagMaskDigits + kFlagDigits)) return refused;
+    if (!IsDigits(data, kFlagMaskDigits + kFlagDigits)) return refused;
     const int mask = data.left(kFlagMaskDigits).toInt() & 0xFFFF;
     const int word = data.mid(kFlagMaskDigits).toInt() & 0xFFFF;
     const int old = state.Parameters.value(kFlags, "0").toInt();
     state.Parameters[kFlags] = QByteArray::number((old & ~mask) | (word & mask));
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
 
   sim.AddServiceHandler(Cmd::Write(kClosing, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     state.LastClosingWrite = command;
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
 }

@@ -10,31 +10,12 @@
 using namespace AnalogOutputsWire;
 
 namespace {
-bool IsIntegerField(const QByteArray &field) {
-  bool ok = false;
-  field.trimmed().toInt(&ok);
-  return ok;
-}
-
-// Blanks, then a number with a decimal comma or point.
-bool IsScaleField(const QByteArray &field) {
-  QByteArray number = field.trimmed();
-  number.replace(',', '.');
-  bool ok = false;
-  number.toDouble(&ok);
-  return ok;
-}
-
-// Fields of the given width, each accepted by the test; the instrument's own layout back.
-std::optional<QByteArray> Fields(const QByteArray &data, int width, bool (*valid)(const QByteArray &),
+// Fields of the given width in their shape; the instrument's own layout back.
+std::optional<QByteArray> Fields(const QByteArray &data, int width, bool (*shape)(QByteArrayView),
                                  QByteArray (*own)(const QByteArray &)) {
-  if (data.size() != kChannelCount * width) return std::nullopt;
+  if (!shape(data)) return std::nullopt;
   QByteArray layout;
-  for (int k = 0; k < kChannelCount; ++k) {
-    const QByteArray field = data.mid(k * width, width);
-    if (!valid(field)) return std::nullopt;
-    layout += own(field);
-  }
+  for (int k = 0; k < kChannelCount; ++k) layout += own(data.mid(k * width, width));
   return layout;
 }
 
@@ -56,20 +37,20 @@ void RegisterAnalogOutputHandlers(TSimInstrument &sim) {
       return state.Parameters.value(parameter);
     });
   sim.AddHandler(Cmd::Write(kSignals, {}), [&state, refused](const QByteArray &command) -> TAnswer {
-    const auto layout = Fields(command.mid(4), kSignalWidth, IsIntegerField, OwnSignal);
+    const auto layout = Fields(command.mid(4), kSignalWidth, IsSignalsLayout, OwnSignal);
     if (!state.ServiceMode || !layout) return refused;
     state.Parameters[kSignals] = *layout;
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
   sim.AddHandler(Cmd::Write(kScales, {}), [&state, refused](const QByteArray &command) -> TAnswer {
-    const auto layout = Fields(command.mid(4), kScaleWidth, IsScaleField, OwnScale);
+    const auto layout = Fields(command.mid(4), kScaleWidth, IsScalesLayout, OwnScale);
     if (!state.ServiceMode || !layout) return refused;
     state.Parameters[kScales] = *layout;
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
   sim.AddHandler(Cmd::Write(kClosing, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     if (!state.ServiceMode) return refused;
     state.LastClosingWrite = command;
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
 }

@@ -2,6 +2,7 @@
 // generic parameter store behind "R" + number and "W" + number + data.
 #include "link/command_set.h"
 #include "sim/sim_instrument.h"
+#include "tables/answer_shapes.h"
 
 namespace {
 bool ReadsParameter(const QByteArray &command, int &number) {
@@ -37,6 +38,6 @@ void RegisterBaseHandlers(TSimInstrument &sim) {
     if (!ReadsParameter(command, number)) return QByteArray("?");
     if (!state.ServiceMode) return QByteArray("?");
     state.Parameters[number] = command.mid(4);
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
 }

@@ -17,12 +17,6 @@ const QByteArrayList kFactoryFuels = {
     "4;10;Wood pellets;20,3;0,66;0,000;13,0;4,25;4,40;17,50;1",
 };
 
-bool IsDecimal(const QByteArray &text) {
-  if (text.isEmpty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 } // namespace
 
 void RegisterFuelHandlers(TSimInstrument &sim) {
@@ -39,7 +33,7 @@ void RegisterFuelHandlers(TSimInstrument &sim) {
   });
   sim.AddHandler(Cmd::Read(kRecord), [&state, refused](const QByteArray &command) -> TAnswer {
     const QByteArray digits = command.mid(4);
-    if (!state.ServiceMode || digits.size() != kRecordDigits || !IsDecimal(digits)) return refused;
+    if (!state.ServiceMode || !IsDigits(digits, kRecordDigits)) return refused;
     const int k = digits.toInt();
     if (k < 1 || k > state.Fuel.Records.size()) return refused;
     return state.Fuel.Records[k - 1];
@@ -50,7 +44,7 @@ void RegisterFuelHandlers(TSimInstrument &sim) {
     const QByteArray data = command.mid(4);
     const qsizetype separator = data.indexOf(';');
     const QByteArray positionText = data.left(separator);
-    if (!state.ServiceMode || separator < 0 || !IsDecimal(positionText) || positionText.size() > 2)
+    if (!state.ServiceMode || separator < 0 || !IsNumberText(positionText, kRecordDigits))
       return refused;
     const int position = positionText.toInt();
     const QByteArray fields = data.mid(separator + 1);
@@ -58,14 +52,13 @@ void RegisterFuelHandlers(TSimInstrument &sim) {
       return refused;
     if (position == state.Fuel.FailWrite) return std::nullopt;
     state.Fuel.Written[position] = QByteArray::number(position) + ';' + fields.chopped(1);
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
   // The written records 1..count become the table; a gap refuses the whole table.
   sim.AddHandler(Cmd::Write(kCount, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
     const QByteArray countText = data.left(data.indexOf(';'));
-    if (!state.ServiceMode || !data.endsWith(kCountTail) || data != countText + kCountTail ||
-        !IsDecimal(countText))
+    if (!state.ServiceMode || !IsCountWriteData(data))
       return refused;
     const int count = countText.toInt();
     QByteArrayList records;
@@ -79,6 +72,6 @@ void RegisterFuelHandlers(TSimInstrument &sim) {
     if (count > kMaxSent) return refused;
     state.Fuel.Records = records;
     state.Fuel.Written.clear();
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
 }

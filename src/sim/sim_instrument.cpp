@@ -120,6 +120,11 @@ void TSimInstrument::SilenceCommand(const QByteArray &prefix) {
   silentPrefixes_.insert(prefix);
 }
 
+void TSimInstrument::DelayCommand(const QByteArray &prefix, int milliseconds) {
+  QMutexLocker lock(&mutex_);
+  commandDelays_[prefix] = milliseconds;
+}
+
 void TSimInstrument::UnsilenceAll() {
   QMutexLocker lock(&mutex_);
   silentPrefixes_.clear();
@@ -257,7 +262,10 @@ void TSimInstrument::AnswerCommand(const QByteArray &command) {
   QByteArray line = noise_ + *answer + '\r';
   if (answerFilter_) line = answerFilter_(line);
   if (truncate_ >= 0) line = line.left(truncate_);
-  const qint64 start = qMax(clock_.nsecsElapsed(), rxWireNs_) + qint64(delayMs_) * 1'000'000;
+  qint64 delayMs = delayMs_;
+  for (auto it = commandDelays_.cbegin(); it != commandDelays_.cend(); ++it)
+    if (command.startsWith(it.key())) delayMs += it.value();
+  const qint64 start = qMax(clock_.nsecsElapsed(), rxWireNs_) + delayMs * 1'000'000;
   if (splitGapMs_ > 0 && line.size() > 1) {
     const int half = int(line.size() / 2);
     QueueOut(line.left(half), start);

@@ -90,6 +90,8 @@ public:
   void SilenceCommand(const QByteArray &prefix);
   void UnsilenceAll();
   void SetAnswerDelay(int milliseconds) { delayMs_ = milliseconds; }
+  // Answers to commands starting with this text wait this much longer (a slow command).
+  void DelayCommand(const QByteArray &prefix, int milliseconds);
   // 0: bytes as fast as the pseudo-terminal takes them; else 10 bits per byte at baud.
   void SetBaudPacing(int baud) { paceBaud_ = baud; }
   // Each answer is written in two pieces, the second after this many milliseconds.
@@ -168,6 +170,7 @@ private:
   std::atomic<int> delayMs_ = 0;
   std::atomic<int> paceBaud_ = 0;
   std::atomic<int> splitGapMs_ = 0;
+  QMap<QByteArray, int> commandDelays_;
   QByteArray noise_;
   std::atomic<int> truncate_ = -1;
   std::function<QByteArray(const QByteArray &)> answerFilter_;

@@ -7,19 +7,6 @@
 
 using namespace OnlineDataSetWire;
 
-namespace {
-// Sixteen fields of blanks and an integer each.
-bool IsLayout(const QByteArray &data) {
-  if (data.size() != kLayoutSize) return false;
-  for (int k = 0; k < kPositionCount; ++k) {
-    const QByteArray field = data.mid(k * kFieldWidth, kFieldWidth).trimmed();
-    bool ok = false;
-    if (field.toInt(&ok) < -999 || !ok) return false;
-  }
-  return true;
-}
-} // namespace
-
 void RegisterOnlineDataSetHandlers(TSimInstrument &sim) {
   TSimState &state = sim.State;
   // The factory set, which the online output names until a send changes it: TAir, TGas, O2,
@@ -37,11 +24,11 @@ void RegisterOnlineDataSetHandlers(TSimInstrument &sim) {
     const QByteArray data = command.mid(4);
     if (!state.ServiceMode || !IsLayout(data)) return refused;
     state.Parameters[kPositions] = data;
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
   sim.AddHandler(Cmd::Write(kClosing, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     if (!state.ServiceMode) return refused;
     state.LastClosingWrite = command;
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
 }

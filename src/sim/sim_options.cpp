@@ -6,18 +6,6 @@
 using namespace OptionsWire;
 
 namespace {
-bool IsDecimal(const QByteArray &text) {
-  if (text.isEmpty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-bool IsHex(const QByteArray &text) {
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
 } // namespace
 
 void RegisterOptionHandlers(TSimInstrument &sim) {
@@ -39,18 +27,18 @@ void RegisterOptionHandlers(TSimInstrument &sim) {
   // The instrument keeps the number, not the text: a read answers without leading zeros.
   sim.AddServiceHandler(Cmd::Write(kSerial, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
-    if (!IsDecimal(data) || data.size() > kMaxSerialAnswerDigits) return refused;
+    if (!IsSerialAnswer(data)) return refused;
     state.Parameters[kSerial] = QByteArray::number(data.toLongLong());
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
   sim.AddServiceHandler(Cmd::Write(kFields, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     const QByteArray data = command.mid(4);
-    if (data.size() != kFieldDigits || !IsHex(data)) return refused;
+    if (!IsFieldsAnswer(data)) return refused;
     state.Parameters[kFields] = data.toUpper();
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
   sim.AddServiceHandler(Cmd::Write(kClosing, {}), [&state, refused](const QByteArray &command) -> TAnswer {
     state.LastClosingWrite = command;
-    return QByteArray("OK");
+    return QByteArray(kAcknowledgement);
   });
 }

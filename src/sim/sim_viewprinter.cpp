@@ -5,21 +5,18 @@
 #include "sim/sim_instrument.h"
 #include "tables/printer_protocol.h"
 #include "tables/view_protocol.h"
-#include <cctype>
 
 namespace {
 using TAnswer = TSimInstrument::TAnswer;
 const QByteArray kRefused = "?";
-const QByteArray kOk = "OK";
+const QByteArray kOk = kAcknowledgement;
 
 // The two-digit indexes after the parameter number, each below its limit; -1 when not.
 bool Indexes(const QByteArray &command, const QList<int> &limits, QList<int> &out) {
   out.clear();
   for (int i = 0; i < limits.size(); ++i) {
     const QByteArray digits = command.mid(4 + 2 * i, 2);
-    if (digits.size() != 2 || !std::isdigit((unsigned char)digits[0]) ||
-        !std::isdigit((unsigned char)digits[1]))
-      return false;
+    if (!IsDigits(digits, 2)) return false;
     const int value = digits.toInt();
     if (value >= limits[i]) return false;
     out << value;
@@ -31,13 +28,11 @@ bool Indexes(const QByteArray &command, const QList<int> &limits, QList<int> &ou
 // numbers and answers them in the same layout.
 std::optional<QByteArray> Fields(const QByteArray &data) {
   constexpr int kFields = 8, kWidth = 4;
-  if (data.size() != kFields * kWidth) return std::nullopt;
+  if (!IsFixedFields(data, kFields, kWidth, IsIntegerField)) return std::nullopt;
   QByteArray out;
   for (int k = 0; k < kFields; ++k) {
-    const QByteArray field = data.mid(k * kWidth, kWidth).trimmed();
-    bool ok = false;
-    const int value = field.toInt(&ok);
-    if (!ok || value < 0 || value > 255) return std::nullopt;
+    const int value = data.mid(k * kWidth, kWidth).trimmed().toInt();
+    if (value < 0 || value > 255) return std::nullopt;
     out += IntToStrWidth(value, kWidth);
   }
   return out;

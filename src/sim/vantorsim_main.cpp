@@ -17,6 +17,9 @@ int main(int argc, char **argv) {
   QCommandLineOption silent("silent", "Answer nothing.");
   QCommandLineOption silence("silence", "Give no answer to commands starting with PREFIX.", "prefix");
   QCommandLineOption delay("delay", "Wait MS milliseconds before each answer.", "ms");
+  QCommandLineOption delayCommand("delay-command",
+                                  "Wait MS milliseconds more before answering commands starting with PREFIX.",
+                                  "prefix:ms");
   QCommandLineOption baud("baud", "Send and receive bytes at this line speed (real timing).", "baud");
   QCommandLineOption split("split", "Send each answer in two pieces MS milliseconds apart.", "ms");
   QCommandLineOption noise("noise", "Send these bytes in front of every answer.", "bytes");
@@ -34,7 +37,7 @@ int main(int argc, char **argv) {
   QCommandLineOption keyF("key-f", "After an upload, press \"F\" on the instrument after MS milliseconds.",
                           "ms");
   parser.addOptions(
-      {identity, silent, silence, delay, baud, split, noise, truncate, hangup, online, bootloader, bootFault, keyF});
+      {identity, silent, silence, delay, delayCommand, baud, split, noise, truncate, hangup, online, bootloader, bootFault, keyF});
   parser.process(app);
 
   TSimInstrument sim(TSimInstrument::CallerThread); // a process of its own already
@@ -46,6 +49,16 @@ int main(int argc, char **argv) {
   sim.SetSilent(parser.isSet(silent));
   for (const QString &prefix : parser.values(silence)) sim.SilenceCommand(prefix.toLatin1());
   sim.SetAnswerDelay(parser.value(delay).toInt());
+  for (const QString &value : parser.values(delayCommand)) {
+    const qsizetype colon = value.lastIndexOf(':');
+    bool ok = colon > 0;
+    const int ms = ok ? value.mid(colon + 1).toInt(&ok) : 0;
+    if (!ok || ms < 0) {
+      std::fprintf(stderr, "vantorsim: --delay-command takes PREFIX:MS\n");
+      return 2;
+    }
+    sim.DelayCommand(value.left(colon).toLatin1(), ms);
+  }
   sim.SetBaudPacing(parser.value(baud).toInt());
   sim.SetSplitAnswers(parser.value(split).toInt());
   sim.SetNoise(parser.value(noise).toLatin1());

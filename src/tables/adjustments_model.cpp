@@ -106,18 +106,20 @@ TTransferPlan ReadAdjustmentsPlan(TAdjustments &a, QDateTime &clock) {
   // An impossible date throws here, before anything has been changed.
   TTransferBlock clockBlock =
       ReadBlock(Cmd::Read(kClock), [&clock](const QByteArray &answer) { clock = ParseClockAnswer(answer); });
-  clockBlock.Check = [](const QByteArray &answer) { return IsDigits(answer, kClockDigits); };
+  clockBlock.Check = [](const QByteArray &answer) { return IsClockAnswer(answer); };
   plan.Blocks << clockBlock;
   // From here on an answer that does not come is taken as what arrived (usually nothing).
-  const auto read = [&plan](int parameter, std::function<void(int)> apply) {
-    plan.Blocks << ReadBlock(
+  const auto read = [&plan](int parameter, int digits, std::function<void(int)> apply) {
+    TTransferBlock block = ReadBlock(
         Cmd::Read(parameter), [apply](const QByteArray &answer) { apply(ParseInt(answer)); }, false);
+    block.Check = [digits](const QByteArray &answer) { return IsNumberAnswer(answer, digits); };
+    plan.Blocks << block;
   };
-  read(kBacklight, [&a](int v) { a.Backlight = BacklightIndex(v); });
-  read(kFlags, [&a](int v) { DecodeFlagWord(v, a); });
-  read(kNox, [&a](int v) { a.NoxFactor = NoxFactorFromWire(v); });
-  read(kMgUnit, [&a](int v) { a.MgUnit = Clamp(v, 0, 2); });
-  read(kLanguage, [&a](int v) { a.Language = Clamp(v, 0, 1); });
+  read(kBacklight, kBacklightDigits, [&a](int v) { a.Backlight = BacklightIndex(v); });
+  read(kFlags, kFlagDigits, [&a](int v) { DecodeFlagWord(v, a); });
+  read(kNox, kNoxDigits, [&a](int v) { a.NoxFactor = NoxFactorFromWire(v); });
+  read(kMgUnit, kMgUnitDigits, [&a](int v) { a.MgUnit = Clamp(v, 0, 2); });
+  read(kLanguage, kLanguageDigits, [&a](int v) { a.Language = Clamp(v, 0, 1); });
   return plan;
 }
 

@@ -192,11 +192,13 @@ bool WriteAnalogOutputsFile(const QString &path, const TAnalogOutputs &outputs, 
 
 TTransferPlan ReadAnalogOutputsPlan(TAnalogOutputs &outputs) {
   TTransferPlan plan = AnalogPlan();
-  plan.Blocks << ReadBlock(Cmd::Read(kSignals),
-                           [&outputs](const QByteArray &answer) { DecodeSignals(answer, outputs); })
-              << ReadBlock(
-                     Cmd::Read(kScales),
-                     [&outputs](const QByteArray &answer) { DecodeScales(answer, outputs); }, false);
+  TTransferBlock signalsBlock =
+      ReadBlock(Cmd::Read(kSignals), [&outputs](const QByteArray &answer) { DecodeSignals(answer, outputs); });
+  signalsBlock.Check = [](const QByteArray &answer) { return IsSignalsLayout(answer); };
+  TTransferBlock scalesBlock = ReadBlock(
+      Cmd::Read(kScales), [&outputs](const QByteArray &answer) { DecodeScales(answer, outputs); }, false);
+  scalesBlock.Check = [](const QByteArray &answer) { return IsScalesLayout(answer); };
+  plan.Blocks << signalsBlock << scalesBlock;
   return plan;
 }
 

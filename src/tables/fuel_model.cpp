@@ -228,6 +228,7 @@ namespace {
 TTransferBlock RecordBlock(TFuelTable &table, int k, int count,
                            const std::function<void()> &onRecordMissing) {
   TTransferBlock block = ReadBlock(FuelReadCommand(k), {}, false);
+  block.Check = [](const QByteArray &answer) { return IsRecordAnswer(answer); };
   block.Follow = [&table, k, count, onRecordMissing](const QByteArray &answer, bool missing) {
     QList<TTransferBlock> next;
     if (missing) {
@@ -267,7 +268,7 @@ TTransferPlan ReadFuelPlan(TGlb &glb, TFuelTable &table, std::function<void()> o
   // More fuels than "R401" + two digits can name is no count of this instrument.
   countBlock.Check = [](const QByteArray &answer) {
     const int count = FuelCount(answer);
-    return count >= 0 && count <= kMaxRecordNumber;
+    return IsCountAnswer(answer) && count >= 0 && count <= kMaxRecordNumber;
   };
   plan.Blocks << countBlock;
   return plan;
@@ -279,35 +280,37 @@ TTransferResult ReadFuelTable(TGlb &glb, TFuelTable &table, std::function<void()
   return result;
 }
 
-// A procedure, not a plan: after an unanswered record the remaining records are skipped
-// but the closing "W402" still follows, numbered by that record, and rows beyond the 30th
-// advance the gauge without sending anything. A plan either stops at a failed answer
-// (without closing) or goes on with the next block.
-TTransferResult SendFuelTable(TGlb &glb, const TFuelTable &table) {
-  TTransferResult result;
-  const auto stopped = [&result] {
-    result.Outcome = TTransferOutcome::Stopped;
-    return result;
-  };
-  TTransferBracket bracket(glb, kCaption, int(table.size()) + 2);
-  OpenServiceExchange(glb);
-  if (glb.Abort) return stopped();
-  int i = 0;
+TTransferPlan SendFuelPlan(const TFuelTable &table) {
+  TTransferPlan plan;
+  plan.Caption = kCaption;
+  plan.GaugeSteps = int(table.size()) + 2;
+  plan.EndExchange = true;
+  // An unanswered record ends the records; the count still follows, numbered by it.
+  plan.EveryAnswerDecides = true;
+  int position = 0;
   for (const TFuelRecord &fuel : table) {
-    ++i;
-    glb.StepProgress(-1);
-    if (i > kMaxSent) continue;
-    Exchange(glb, FuelWriteCommand(i, fuel));
-    if (glb.Abort) return stopped();
-    if (AnswerMissing(glb)) {
-      result.Missing << Cmd::Write(kRecord, QByteArray::number(i));
-      break;
+    ++position;
+    // Rows beyond the 30th advance the gauge and send nothing.
+    if (position > kMaxSent) {
+      plan.Blocks << GaugeBlock();
+      continue;
     }
+    TTransferBlock block = WriteBlock(FuelWriteCommand(position, fuel));
+    block.Name = Cmd::Write(kRecord, QByteArray::number(position));
+    plan.Blocks << block;
   }
-  const QByteArray closing = FuelCountCommand(std::min(i, kMaxSent));
-  Exchange(glb, closing);
-  if (glb.Abort) return stopped();
-  if (AnswerMissing(glb)) result.Missing << closing;
-  glb.SendCommand(Cmd::Line(Cmd::kEndExchange));
-  return result;
+  plan.Closing = [](int sent, bool missing) {
+    TTransferBlock count = WriteBlock(FuelCountCommand(sent));
+    count.Step = false;
+    // After an unanswered record the instrument refuses the table with its gap; that answer
+    // tells nothing the missing record has not told.
+    if (missing) count.Check = {};
+    return QList<TTransferBlock> {count};
+  };
+  return plan;
+}
+
+TTransferResult SendFuelTable(TGlb &glb, const TFuelTable &table) {
+  TTransferPlan plan = SendFuelPlan(table);
+  return RunPlan(glb, plan);
 }

@@ -109,7 +109,9 @@ QString &DefaultFuelName();
 // command is listed in the result's Missing. The table is emptied first.
 TTransferPlan ReadFuelPlan(TGlb &glb, TFuelTable &table, std::function<void()> onRecordMissing = {});
 TTransferResult ReadFuelTable(TGlb &glb, TFuelTable &table, std::function<void()> onRecordMissing = {});
-// The write: "W401" for the first 30 rows under their positions, "W402" with the number
-// written, "W904". An unanswered "W401" ends the records, and "W402" follows with that
-// fuel's number; nothing is shown. Unanswered commands are listed in the result's Missing.
+// The write: "W401" for the first 30 rows under their positions (rows beyond advance the
+// gauge only), "W402" with the number written, "W904". An unanswered "W401" ends the
+// records, and "W402" follows with that fuel's number; nothing is shown. Unanswered
+// commands are listed in the result's Missing ("W401" + position for a record).
+TTransferPlan SendFuelPlan(const TFuelTable &table);
 TTransferResult SendFuelTable(TGlb &glb, const TFuelTable &table);

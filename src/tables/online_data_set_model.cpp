@@ -166,9 +166,11 @@ bool WriteOnlineDataSetFile(const QString &path, const TOnlinePositions &positio
 
 TTransferPlan ReadOnlineDataSetPlan(TOnlinePositions &positions) {
   TTransferPlan plan = OnlinePlan("Online");
-  plan.Blocks << ReadBlock(Cmd::Read(kPositions), [&positions](const QByteArray &answer) {
+  TTransferBlock block = ReadBlock(Cmd::Read(kPositions), [&positions](const QByteArray &answer) {
     positions = DecodeOnlineDataSet(answer);
   });
+  block.Check = [](const QByteArray &answer) { return IsLayout(answer); };
+  plan.Blocks << block;
   return plan;
 }
 

@@ -31,10 +31,6 @@ TTransferPlan OptionsPlan() {
   return plan;
 }
 
-// The serial number answer: the number form, leading zeros may be left out.
-bool IsSerialAnswer(const QByteArray &answer) {
-  return !answer.isEmpty() && answer.size() <= kMaxSerialAnswerDigits && IsDigits(answer, int(answer.size()));
-}
 } // namespace
 
 int SerialToNumber(const QByteArray &text) {
@@ -91,13 +87,13 @@ TTransferPlan ReadOptionsPlan(TOptions &options) {
     options.SerialNumber = IntToStrZero(ParseInt(answer), kSerialDigits);
     options.SerialText = NumberToSerial(options.SerialNumber);
   });
-  serial.Check = IsSerialAnswer;
+  serial.Check = [](const QByteArray &answer) { return IsSerialAnswer(answer); };
   // Not decisive: what did come is used, the fields missing from it read as 0. An answer
   // of another shape is refused: sending it back would change the instrument's options.
   TTransferBlock fields = ReadBlock(
       Cmd::Read(kFields), [&options](const QByteArray &answer) { DecodeOptionFields(answer, options); },
       false);
-  fields.Check = [](const QByteArray &answer) { return IsHexDigits(answer, kFieldDigits); };
+  fields.Check = [](const QByteArray &answer) { return IsFieldsAnswer(answer); };
   plan.Blocks << serial << fields;
   return plan;
 }

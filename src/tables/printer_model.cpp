@@ -96,12 +96,7 @@ QByteArray PrintPartWriteCommand(int table, int part, const TPrintTable &entries
   return Cmd::Write(kTable, data);
 }
 
-bool IsPrintPartAnswer(const QByteArray &answer) {
-  if (answer.size() > kEntriesPerPart * kFieldWidth) return false;
-  for (char c : answer)
-    if (!((c >= '0' && c <= '9') || c == ' ' || c == '-')) return false;
-  return true;
-}
+bool IsPrintPartAnswer(const QByteArray &answer) { return IsPartAnswer(answer); }
 
 int TPrintoutLayout::ValueAt(int y) const { return RowMap[size_t(Clamp(y / kRowHeight, 0, kPressRowMax))]; }
 
@@ -235,9 +230,13 @@ TTransferPlan ReadPrinterTablesPlan(TPrinterTables &tables) {
   TTransferPlan plan = PrinterPlan();
   plan.EndExchange = true;
   for (int i = 0; i < kTextLineCount; ++i)
-    plan.Blocks << ReadBlock(Cmd::Read(kTextLine, Index(i)), [&tables, i](const QByteArray &answer) {
+  {
+    TTransferBlock block = ReadBlock(Cmd::Read(kTextLine, Index(i)), [&tables, i](const QByteArray &answer) {
       tables.Lines[size_t(i)] = StoredTextLine(answer);
     });
+    block.Check = [](const QByteArray &answer) { return IsTextLineAnswer(answer); };
+    plan.Blocks << block;
+  }
   for (int t = 0; t < kTableCount; ++t)
     for (int p = 0; p < kPartCount; ++p) {
       TTransferBlock block = ReadBlock(PrintPartReadCommand(t, p), [&tables, t, p](const QByteArray &answer) {

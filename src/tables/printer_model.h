@@ -45,7 +45,8 @@ void DecodePrintPart(const QByteArray &answer, TPrintTable &table, int part);
 // and 253. A value that does not fit in 4 characters goes out as an empty entry (255).
 QByteArray PrintPartWriteCommand(int table, int part, const TPrintTable &entries);
 QByteArray PrintPartReadCommand(int table, int part);
-// The shape of an "R132" answer: at most 32 characters of digits, blanks and "-".
+// The shape of an "R132" answer: one to eight whole fields of 4 characters, each a
+// right-aligned integer.
 bool IsPrintPartAnswer(const QByteArray &answer);
 
 // --- Printout preview ----------------------------------------------------------------------

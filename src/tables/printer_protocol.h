@@ -7,6 +7,8 @@
 // "W132" + table + part + 8 fields writes them, closed with "W1338764" (parameter 133).
 // On the wire the blank line (34) and the separator line (35) are 254 and 253.
 // "W202" prints a test.
+#include "tables/answer_shapes.h"
+
 namespace PrinterWire {
 inline constexpr int kTextLine = 134;
 inline constexpr int kTextLineClosing = 135;
@@ -25,4 +27,14 @@ inline constexpr int kIndexDigits = 2;
 
 inline constexpr int kWireBlankLine = 254;
 inline constexpr int kWireSeparatorLine = 253;
+
+// A head or foot line: plain text of at most 24 characters (an empty line is one).
+inline bool IsTextLineAnswer(QByteArrayView answer) { return IsPlainText(answer, kTextLineLength); }
+// A print table part: one to eight whole right-aligned integer fields (the entries an
+// answer leaves out read as 0).
+inline bool IsPartAnswer(QByteArrayView answer) {
+  return !answer.isEmpty() && answer.size() % kFieldWidth == 0 &&
+         answer.size() <= kEntriesPerPart * kFieldWidth &&
+         IsFixedFields(answer, int(answer.size() / kFieldWidth), kFieldWidth, IsIntegerField);
+}
 } // namespace PrinterWire

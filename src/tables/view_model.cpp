@@ -47,12 +47,7 @@ TViewPage DecodeViewPage(const QByteArray &answer) {
   return page;
 }
 
-bool IsViewPageAnswer(const QByteArray &answer) {
-  if (answer.size() > kAnswerLength) return false;
-  for (char c : answer)
-    if (!((c >= '0' && c <= '9') || c == ' ' || c == '-')) return false;
-  return true;
-}
+bool IsViewPageAnswer(const QByteArray &answer) { return IsPageAnswer(answer); }
 
 std::optional<int> ViewSlotUnderPoint(int page, int x, int y) {
   if (!TViewTables::IsGasPage(page))

@@ -38,7 +38,8 @@ QByteArray ViewReadCommand(int page);
 QByteArray ViewWriteCommand(int page, const TViewPage &places);
 // Place k from answer characters 4k+1..4k+4, read leniently; a missing field reads as 0.
 TViewPage DecodeViewPage(const QByteArray &answer);
-// The shape of a page answer: at most 32 characters of digits, blanks and "-".
+// The shape of a page answer: one to eight whole fields of 4 characters, each a
+// right-aligned integer.
 bool IsViewPageAnswer(const QByteArray &answer);
 
 // --- Preview geometry (pixels of the 279 x 186 preview) ----------------------------------

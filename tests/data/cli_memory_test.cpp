@@ -145,7 +145,7 @@ TEST_F(CliMemory, ClearNeedsYesAndAnAnswer) {
   sim->SetSilent(true);
   const TRun silent = Run({"memory", "clear", "--yes"});
   EXPECT_EQ(silent.Code, 1);
-  EXPECT_EQ(silent.Err.trimmed(), "No answer from Instrument");
+  EXPECT_EQ(silent.Err.trimmed(), "No answer from Instrument (HFAYNUZ795)");
 }
 
 TEST_F(CliMemory, ACutOffDownloadKeepsTheRecordsThatCameAndExitsOne) {

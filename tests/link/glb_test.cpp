@@ -281,3 +281,42 @@ TEST(GlbStalledLineTest, AStalledWriteWaitsInTheEventLoopAndTimesOut) {
   SetPortOverride(kPort, {});
   ::close(master);
 }
+
+// --- Late answers ------------------------------------------------------------------
+
+TEST_F(GlbTest, ALateAnswerIsDroppedNotTakenForTheNextCommands) {
+  // The answer line's time-out is 20 ticks; these come 28 ticks after the command. Longer
+  // ticks: a loaded machine stretches ticks, not the simulator's delays.
+  constexpr int tick = 20;
+  glb->SetTickPeriod(tick);
+  const struct {
+    const char *name;
+    std::function<void(TSimInstrument &)> fault;
+  } cases[] = {
+      {"the whole answer late", [](TSimInstrument &s) { s.DelayCommand("HFAYNUZ795", 28 * tick); }},
+      {"its second half late", [](TSimInstrument &s) { s.SetSplitAnswers(28 * tick); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fault(*sim);
+    glb->ErrorText.clear();
+    EXPECT_FALSE(glb->ServiceLogin());
+    EXPECT_EQ(glb->ErrorText, StrError(18));
+    sim->SetSplitAnswers(0);
+    glb->SendCommand("R001\r");
+    EXPECT_EQ(glb->ReadAnswer(), sim->State.Identity);
+    EXPECT_GT(glb->TickCounter, 0);
+    sim->DelayCommand("HFAYNUZ795", 0);
+  }
+}
+
+TEST_F(GlbTest, WhenTheLoginDecidesNothingFollowsAnUnansweredLogin) {
+  glb->LoginDecides = true;
+  sim->SilenceCommand("HFAYNUZ795");
+  EXPECT_FALSE(glb->ServiceLogin());
+  EXPECT_TRUE(glb->LoginRefused());
+  glb->SendCommand("R001\r");
+  EXPECT_EQ(glb->ReadAnswer(), "");
+  EXPECT_EQ(glb->TickCounter, 0);
+  EXPECT_EQ(sim->Commands(), QByteArrayList {"HFAYNUZ795"});
+}
