@@ -87,8 +87,8 @@ entry="$(awk '$2 == "continuous" && $3 > 0 { print $1; exit }' "$work/list.txt")
 [ -n "$entry" ] || fail "no continuous measurement listed: $(cat "$work/list.txt")"
 ctl memory download "$entry" "$work/out/run.dbf" > /dev/null || fail "vantorctl memory download"
 [ -s "$work/out/run.dbf" ] || fail "no downloaded table"
-[ -s "$XDG_DATA_HOME/QMR/VantorTools/daten/Temp.dbf" ] || fail "the working table is not in the user's data folder"
-
+# vantorctl downloads into a private temporary folder; the windows' working tables go to the
+# user's data folder (tests/link/program_folder_test.cpp). Below the prefix nothing may change:
 snapshot > "$work/after.txt"
 diff "$work/before.txt" "$work/after.txt" || fail "something below the prefix changed"
 
