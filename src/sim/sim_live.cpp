@@ -145,8 +145,9 @@ void TSimLive::StartOnline() {
   sinceNames_ = 0;
   streamBytes_ = 0;
   streamClock_.start();
-  SendLine(NamesLine());
+  // Running before the names line goes out: whoever reads that line may ask at once.
   online_.start(periodMs_ > 0 ? periodMs_ : kBackToBackPollMs);
+  SendLine(NamesLine());
 }
 
 void TSimLive::OnlineTick() {
