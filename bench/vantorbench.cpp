@@ -8,6 +8,7 @@
 //   paced        exchanges with the instrument sending at 9600 baud against their wire time
 // Build with -DVT_BENCH=ON (a release build: sanitizers distort every figure) and run
 // bin/vantorbench. It prints figures and exits 0; it asserts nothing.
+#include "bench_support.h"
 #include "link/glb.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,50 +58,6 @@ struct TFigures {
   std::fprintf(stderr, "vantorbench: %s\n", what);
   std::exit(1);
 }
-
-// The vantorsim program in a process of its own, stopped by its own process id when done.
-// Started with fork/exec rather than QProcess: QProcess would add its pipes and process
-// descriptor to this process's event loop, a cost the engine does not have in the program.
-class TSimProcess {
-public:
-  explicit TSimProcess(const QStringList &arguments) {
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + "/vantorsim");
-    QList<QByteArray> words {program};
-    for (const QString &a : arguments) words << a.toLocal8Bit();
-    std::vector<char *> argv;
-    for (QByteArray &w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) Fail("no pipe");
-    pid_ = ::fork();
-    if (pid_ < 0) Fail("cannot fork");
-    if (pid_ == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      ::execv(program.constData(), argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    QByteArray line;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]); // the simulator writes nothing more
-    if (line.isEmpty()) Fail("vantorsim printed no device (it is built beside vantorbench)");
-    device_ = QString::fromLocal8Bit(line);
-    SetPortOverride(kPort, device_);
-  }
-  ~TSimProcess() {
-    SetPortOverride(kPort, {});
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  QString Device() const { return device_; }
-
-private:
-  pid_t pid_ = -1;
-  QString device_;
-};
 
 TFigures GlbExchanges(const QByteArray &identity, int count) {
   TGlb glb;
@@ -174,7 +131,7 @@ double Median(std::vector<double> values) {
 
 void BenchExchange(int rounds, int count) {
   const QByteArray identity = "QMR VANTOR NT V1.10";
-  TSimProcess sim({"--identity", QString::fromLatin1(identity)});
+  bench::TSimProcess sim(kPort, {"--identity", QString::fromLatin1(identity)});
   std::vector<double> glbWall, rawWall, glbCpu, rawCpu, wallRatio, cpuRatio;
   for (int round = 0; round < rounds; ++round) { // taken in turns, so drift hits both
     const TFigures g = GlbExchanges(identity, count);
@@ -194,7 +151,7 @@ void BenchExchange(int rounds, int count) {
 }
 
 void BenchSilentWait() {
-  TSimProcess sim({"--silent"});
+  bench::TSimProcess sim(kPort, {"--silent"});
   TGlb glb; // the program's own 100 ms tick: a 2 s time-out
   glb.Settings.PortNumber = kPort;
   glb.OpenPort();
@@ -211,7 +168,7 @@ void BenchPaced() {
   const QByteArray answers[] = {"QMR VANTOR NT V1.10", QByteArray(200, 'A')};
   constexpr int kRepeat = 5;
   for (const QByteArray &answer : answers) {
-    TSimProcess sim({"--baud", "9600", "--identity", QString::fromLatin1(answer)});
+    bench::TSimProcess sim(kPort, {"--baud", "9600", "--identity", QString::fromLatin1(answer)});
     const int bytes = int(5 + answer.size() + 1); // "R001" CR both ways
     const double wire = bytes * 10.0 / 9600;
     double glbTotal = 0, rawTotal = 0;
@@ -251,13 +208,13 @@ int main(int argc, char **argv) {
   const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
   const bool quick = mode == "quick";
   if (mode == "profile") {
-    TSimProcess sim({});
+    bench::TSimProcess sim(kPort, {});
     const TFigures g = GlbExchanges("QMR VANTOR NT V1.10", 30000);
     std::printf("engine: %.1f us wall, %.1f us CPU per exchange\n", g.wallUs, g.cpuUs);
     return 0;
   }
   if (mode == "profile-raw") {
-    TSimProcess sim({});
+    bench::TSimProcess sim(kPort, {});
     const TFigures r = RawExchanges(sim.Device(), "QMR VANTOR NT V1.10", 30000);
     std::printf("raw loop: %.1f us wall, %.1f us CPU per exchange\n", r.wallUs, r.cpuUs);
     return 0;

@@ -1,6 +1,7 @@
 // vantorctl run in-process against the simulated instrument: option parsing, the port
 // choice, exit codes (0 success, 1 failure with the program's message, 2 usage error).
 #include "cli/cli.h"
+#include "cli_capture.h"
 #include "common/messages.h"
 #include "link/serial.h"
 #include "link/settings.h"
@@ -27,38 +28,6 @@ struct TRun {
   QByteArray err;
 };
 
-// Captures what the command line prints.
-class TCapture {
-public:
-  TCapture() {
-    out_ = ::open_memstream(&outBuffer_, &outSize_);
-    err_ = ::open_memstream(&errBuffer_, &errSize_);
-    CliSetStreams(out_, err_);
-  }
-  ~TCapture() {
-    CliSetStreams(nullptr, nullptr);
-    std::fclose(out_);
-    std::fclose(err_);
-    std::free(outBuffer_);
-    std::free(errBuffer_);
-  }
-  QByteArray Out() {
-    std::fflush(out_);
-    return QByteArray(outBuffer_, qsizetype(outSize_));
-  }
-  QByteArray Err() {
-    std::fflush(err_);
-    return QByteArray(errBuffer_, qsizetype(errSize_));
-  }
-
-private:
-  FILE *out_ = nullptr;
-  FILE *err_ = nullptr;
-  char *outBuffer_ = nullptr;
-  char *errBuffer_ = nullptr;
-  size_t outSize_ = 0;
-  size_t errSize_ = 0;
-};
 
 class CliTest : public ::testing::Test {
 protected:
@@ -73,7 +42,7 @@ protected:
 
   // Runs vantorctl with a short tick.
   TRun Run(const QStringList &args) {
-    TCapture capture;
+    TCliCapture capture;
     TRun run;
     run.code = CliMain(args, [](TGlb &glb) { glb.SetTickPeriod(5); });
     run.out = capture.Out();
