@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +50,8 @@ TFormBackup::TFormBackup() : TChildWindow("FormBackup", "Backup") {
   EditFolder = new QLineEdit(SuggestedFolder(), Body());
   EditFolder->setObjectName("EditFolder");
   BtBrowse = MakeButton(Body(), "BtBrowse", "...");
+  // A folder picture as well: the dots alone are easily overlooked as a button.
+  BtBrowse->setIcon(BtBrowse->style()->standardIcon(QStyle::SP_DirOpenIcon));
   folderRow->addWidget(label);
   folderRow->addWidget(EditFolder, 1);
   folderRow->addWidget(BtBrowse);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +61,8 @@ TFormRestore::TFormRestore() : TChildWindow("FormRestore", "Restore") {
   EditFolder = new QLineEdit(Body());
   EditFolder->setObjectName("EditFolder");
   BtBrowse = MakeButton(Body(), "BtBrowse", "...");
+  // A folder picture as well: the dots alone are easily overlooked as a button.
+  BtBrowse->setIcon(BtBrowse->style()->standardIcon(QStyle::SP_DirOpenIcon));
   folderRow->addWidget(label);
   folderRow->addWidget(EditFolder, 1);
   folderRow->addWidget(BtBrowse);

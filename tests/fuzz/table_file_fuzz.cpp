@@ -28,8 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 0;
   }
+  // A regular file of table size always opens, unless it is UTF-8 holding a character the
+  // instrument's character set lacks (then the conversion says so, naming the line).
+  QByteArray converted = bytes;
+  const bool convertible = TableTextToCp1252(converted);
   TTableFileReader reader;
-  if (!reader.Open(path)) __builtin_trap(); // a regular file of table size always opens
+  if (reader.Open(path) != convertible) __builtin_trap();
+  if (!convertible) return 0;
   const bool noValue = reader.HoldsNoValue();
   // Each value ends at a line end at the latest: never more values than lines plus one.
   const qsizetype limit = bytes.count('\n') + bytes.count('\r') + 2;
