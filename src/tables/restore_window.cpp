@@ -10,12 +10,9 @@
 #include "tables/instrument_backup.h"
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QStyle>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,66 +28,27 @@ enum {
   kFailed,
   kRefused,
 };
-
-QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption) {
-  auto *button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
 } // namespace
 
-TFormRestore::TFormRestore() : TChildWindow("FormRestore", "Restore") {
+TFormRestore::TFormRestore()
+    : TBackupFolderWindow("FormRestore", "Restore", "Restore",
+                          {"Table %1 of %2",
+                           "Reading the instrument's present tables",
+                           "changes",
+                           "unchanged",
+                           "not restored (options not chosen)",
+                           "The backup was taken of another instrument (%1); this one is %2. Go on?",
+                           "Send the backup's tables to the instrument?",
+                           "Restore complete",
+                           "Restore failed:",
+                           "Restore refused:"}) {
   setWindowTitle("Restore instrument");
   resize(ScaleToScreen(460), ScaleToScreen(380));
-  StrText = new TStrHolder("StrText", this);
-  StrText->Strings() = {"Table %1 of %2",
-                        "Reading the instrument's present tables",
-                        "changes",
-                        "unchanged",
-                        "not restored (options not chosen)",
-                        "The backup was taken of another instrument (%1); this one is %2. Go on?",
-                        "Send the backup's tables to the instrument?",
-                        "Restore complete",
-                        "Restore failed:",
-                        "Restore refused:"};
-
-  auto *layout = new QVBoxLayout(Body());
-  auto *folderRow = new QHBoxLayout;
-  auto *label = new QLabel("Folder", Body());
-  label->setObjectName("Label1");
-  EditFolder = new QLineEdit(Body());
-  EditFolder->setObjectName("EditFolder");
-  BtBrowse = MakeButton(Body(), "BtBrowse", "...");
-  // A folder picture as well: the dots alone are easily overlooked as a button.
-  BtBrowse->setIcon(BtBrowse->style()->standardIcon(QStyle::SP_DirOpenIcon));
-  folderRow->addWidget(label);
-  folderRow->addWidget(EditFolder, 1);
-  folderRow->addWidget(BtBrowse);
-  layout->addLayout(folderRow);
   cbOptions = new QCheckBox("Options too (never the serial number)", Body());
   cbOptions->setObjectName("cbOptions");
-  layout->addWidget(cbOptions);
-
-  Progress = new TBackupProgressWidget(Body());
-  layout->addWidget(Progress, 1);
-
-  Panel1 = new QWidget(Body());
-  Panel1->setObjectName("Panel1");
-  auto *buttons = new QHBoxLayout(Panel1);
-  buttons->setContentsMargins(0, 0, 0, 0);
-  BtStart = MakeButton(Panel1, "BtStart", "Restore");
-  BtExit = MakeButton(Panel1, "BtExit", "EXIT");
-  buttons->addStretch(1);
-  buttons->addWidget(BtStart);
-  buttons->addWidget(BtExit);
-  layout->addWidget(Panel1);
-
-  connect(BtStart, &QPushButton::clicked, this, [this] { BtStartClick(); });
-  connect(BtBrowse, &QPushButton::clicked, this, [this] { Guarded([this] { BtBrowseClick(); }); });
-  connect(BtExit, &QPushButton::clicked, this, [this] { close(); });
+  Layout()->insertWidget(1, cbOptions); // below the folder row
+  setTabOrder(BtBrowse, cbOptions);
 }
-
-QString TFormRestore::Text(int index) const { return FromCp1252(StrText->Strings().value(index)); }
 
 void TFormRestore::ShowStep(int n, int count, const QByteArray &title) {
   setWindowTitle(caption_ + " - " + Progress->Step(n, count, Text(kTableOf), title));
@@ -100,8 +58,6 @@ void TFormRestore::BtBrowseClick() {
   const QString folder = QFileDialog::getExistingDirectory(this, windowTitle(), EditFolder->text());
   if (!folder.isEmpty()) EditFolder->setText(folder);
 }
-
-void TFormRestore::BtExitClick() { close(); }
 
 void TFormRestore::BtStartClick() {
   caption_ = windowTitle();
