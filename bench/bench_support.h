@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -45,6 +47,20 @@ private:
   QElapsedTimer wall_;
   double cpu_;
 };
+
+// A descriptor on the instrument's line in raw mode, as a plain loop without the program's
+// engine uses it: VMIN=1, so a read of 0 is a hang-up and "nothing yet" is EAGAIN.
+inline int OpenRawLine(const QString &device) {
+  const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) Fail("cannot open the pseudo-terminal");
+  termios tio {};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  tio.c_cc[VMIN] = 1;
+  tio.c_cc[VTIME] = 0;
+  ::tcsetattr(fd, TCSANOW, &tio);
+  return fd;
+}
 
 // The vantorsim program in a process of its own (as a real instrument is another party on
 // the line), attached as COM<port>, stopped by its own process id when done. Started with

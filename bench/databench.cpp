@@ -9,6 +9,7 @@
 //              writing the same table, when the build found shapelib
 // Build with -DVT_BENCH=ON in a release build and run bin/databench. It prints figures and
 // exits 0; it asserts nothing.
+#include "bench_support.h"
 #include "common/clock.h"
 #include "common/program_error.h"
 #include "common/text_helpers.h"
@@ -58,14 +59,7 @@ double Median(std::vector<double> values) {
 class TPlainPort {
 public:
   explicit TPlainPort(const QString &device) {
-    fd_ = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) Fail("cannot open the pseudo-terminal");
-    termios tio {};
-    ::tcgetattr(fd_, &tio);
-    ::cfmakeraw(&tio);
-    tio.c_cc[VMIN] = 1;
-    tio.c_cc[VTIME] = 0;
-    ::tcsetattr(fd_, TCSANOW, &tio);
+    fd_ = bench::OpenRawLine(device);
   }
   ~TPlainPort() { ::close(fd_); }
   QByteArray Exchange(const QByteArray &commandLine) {

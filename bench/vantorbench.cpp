@@ -30,25 +30,6 @@ namespace {
 
 constexpr int kPort = 7;
 
-double CpuSeconds() {
-  timespec ts {};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-// Wall and CPU time of a stretch of work (CPU of this process only: the simulator's is the
-// same for both sides and not counted).
-class TMeter {
-public:
-  TMeter() : cpu_(CpuSeconds()) { wall_.start(); }
-  double Wall() const { return double(wall_.nsecsElapsed()) / 1e9; }
-  double Cpu() const { return CpuSeconds() - cpu_; }
-
-private:
-  QElapsedTimer wall_;
-  double cpu_;
-};
-
 struct TFigures {
   double wallUs = 0; // per exchange
   double cpuUs = 0;
@@ -69,7 +50,7 @@ TFigures GlbExchanges(const QByteArray &identity, int count) {
     if (glb.ReadAnswer() != identity) Fail("wrong answer through TGlb");
   };
   for (int i = 0; i < 100; ++i) exchange();
-  TMeter meter;
+  bench::TMeter meter;
   for (int i = 0; i < count; ++i) exchange();
   return {meter.Wall() * 1e6 / count, meter.Cpu() * 1e6 / count};
 }
@@ -79,14 +60,7 @@ TFigures GlbExchanges(const QByteArray &identity, int count) {
 class TRawPort {
 public:
   explicit TRawPort(const QString &device) {
-    fd_ = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) Fail("cannot open the pseudo-terminal");
-    termios tio {};
-    ::tcgetattr(fd_, &tio);
-    ::cfmakeraw(&tio);
-    tio.c_cc[VMIN] = 1;
-    tio.c_cc[VTIME] = 0;
-    ::tcsetattr(fd_, TCSANOW, &tio);
+    fd_ = bench::OpenRawLine(device);
   }
   ~TRawPort() { ::close(fd_); }
   // Sends the command line and returns the answer line without its CR.
@@ -118,7 +92,7 @@ TFigures RawExchanges(const QString &device, const QByteArray &identity, int cou
     if (port.Exchange("R001\r") != identity) Fail("wrong answer on the raw loop");
   };
   for (int i = 0; i < 100; ++i) exchange();
-  TMeter meter;
+  bench::TMeter meter;
   for (int i = 0; i < count; ++i) exchange();
   return {meter.Wall() * 1e6 / count, meter.Cpu() * 1e6 / count};
 }
@@ -156,7 +130,7 @@ void BenchSilentWait() {
   glb.Settings.PortNumber = kPort;
   glb.OpenPort();
   if (!glb.Serial.IsOpen()) Fail("cannot open the simulated instrument");
-  TMeter meter;
+  bench::TMeter meter;
   glb.SendCommand("R001\r");
   glb.ReadAnswer();
   const double wall = meter.Wall(), cpu = meter.Cpu();
@@ -178,7 +152,7 @@ void BenchPaced() {
       glb.OpenPort();
       if (!glb.Serial.IsOpen()) Fail("cannot open the simulated instrument");
       for (int i = 0; i < kRepeat; ++i) {
-        TMeter meter;
+        bench::TMeter meter;
         glb.SendCommand("R001\r");
         if (glb.ReadAnswer() != answer) Fail("wrong paced answer through TGlb");
         glbTotal += meter.Wall();
@@ -187,7 +161,7 @@ void BenchPaced() {
     {
       TRawPort port(sim.Device());
       for (int i = 0; i < kRepeat; ++i) {
-        TMeter meter;
+        bench::TMeter meter;
         if (port.Exchange("R001\r") != answer) Fail("wrong paced answer on the raw loop");
         rawTotal += meter.Wall();
       }
